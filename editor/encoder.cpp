@@ -1,0 +1,3 @@
+#include "encoder.h"
+
+// Implemented with the play issue.

@@ -1,0 +1,43 @@
+// Scenario errors: a numbered message in a box, then the work in progress
+// is abandoned by a ScriptFailure that unwinds to whoever started it (the
+// editor's run, or the game window's command).
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+
+namespace mirvol {
+
+namespace err {
+constexpr int Syntax = 0;            // "Синтаксическая ошибка"
+constexpr int UnpairedQuotes = 1;    // "Непарные кавычки"
+constexpr int TableFull = 5;         // "Таблица меток переполнена"
+constexpr int DuplicateLabel = 6;    // "Дублирование меток"
+constexpr int UndefinedLabel = 7;    // "Неопределенная метка"
+constexpr int BadAction = 8;         // "Ошибка в операторе действие"
+constexpr int CannotInclude = 9;     // "Не могу загрузить библиотеку"
+constexpr int NestingTooDeep = 12;   // "Уровень вложенности GOSUB слишком велик"
+constexpr int FileNotFound = 13;     // "Файл не найден"
+}  // namespace err
+
+constexpr int kScriptErrorCount = 19;
+
+// The message of a code, Windows-1251; empty for a code outside the table.
+std::string_view ScriptErrorText(int code);
+
+// "Ошибка в программе", Windows-1251.
+std::string_view FailureText();
+
+class ScriptFailure : public std::runtime_error {
+public:
+    explicit ScriptFailure(int code);
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// Shows the message box (caption "ERROR"), then throws ScriptFailure.
+[[noreturn]] void ScriptError(int code);
+
+}  // namespace mirvol

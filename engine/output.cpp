@@ -1,0 +1,40 @@
+#include "output.h"
+
+#include "cp1251.h"
+#include "state.h"
+
+namespace mirvol {
+
+void SetDisplay(Display* display) { g.Out = display; }
+
+void Print(int pane, std::string_view text) {
+    if (pane >= kMainPaneId && pane <= kExitsPaneId && g.Out) g.Out->AddLine(pane, text);
+}
+
+void ClearPanes() {
+    if (g.Out) g.Out->ClearPanes();
+}
+
+void SaveMainPane() {
+    if (g.Out) g.Out->SaveMainPane();
+}
+
+void RestoreMainPane() {
+    if (g.Out) g.Out->RestoreMainPane();
+}
+
+void CloseGameWindow() {
+    if (g.Out) g.Out->CloseGameWindow();
+}
+
+void ShowMessage(std::string_view text, std::string_view caption) {
+    if (g.Out) g.Out->MessageBox(text, caption);
+}
+
+void Say(std::string_view text) { Print(g.MainPane, text); }
+void SayDone() { Say("Сделано."_cp); }
+void SayCannot() { Say("НЕ МОГУ."_cp); }
+void SayNotUnderstood() { Say("Я вас не понял."_cp); }
+void SayMissing() { Say("Чего-то не хватает."_cp); }
+
+}  // namespace mirvol

@@ -1,0 +1,48 @@
+// How the engine speaks to the world.
+//
+// A Display is one front end: the Qt game window, the terminal player, the
+// recording display of the tests.  The engine calls only the free functions
+// below; they forward to the display set with SetDisplay().  All texts are
+// Windows-1251 bytes.
+#pragma once
+
+#include <string_view>
+
+namespace mirvol {
+
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual void AddLine(int pane, std::string_view text) = 0;  // pane 1..4
+    virtual void ClearPanes() = 0;
+    virtual void SaveMainPane() = 0;      // the snapshot := MainPane's lines
+    virtual void RestoreMainPane() = 0;   // MainPane's lines := the snapshot
+    virtual void ShowGameWindow() = 0;
+    virtual void CloseGameWindow() = 0;   // hides; panes and game stay
+    // A modal box with one OK button; returns when it is closed.
+    virtual void MessageBox(std::string_view text, std::string_view caption) = 0;
+};
+
+// Pane ids, as the panes' variables hold them once a game has started.
+constexpr int kMainPaneId = 1;
+constexpr int kSightPaneId = 2;
+constexpr int kInventoryPaneId = 3;
+constexpr int kExitsPaneId = 4;
+
+void SetDisplay(Display* display);
+
+void Print(int pane, std::string_view text);  // ids other than 1..4: nothing
+void ClearPanes();
+void SaveMainPane();
+void RestoreMainPane();
+void CloseGameWindow();
+void ShowMessage(std::string_view text, std::string_view caption);
+
+// The fixed one-line replies, printed to MainPane.
+void Say(std::string_view text);
+void SayDone();           // "Сделано."
+void SayCannot();         // "НЕ МОГУ."
+void SayNotUnderstood();  // "Я вас не понял."
+void SayMissing();        // "Чего-то не хватает."
+
+}  // namespace mirvol

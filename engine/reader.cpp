@@ -1,0 +1,260 @@
+#include "reader.h"
+
+#include <cstring>
+
+#include "errors.h"
+#include "keywords.h"
+
+namespace mirvol {
+
+namespace {
+
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
+
+bool IsDelimiter(unsigned char c) {
+    return c != 0 && std::strchr("+-^*/%=;(),><[]#$@.", c) != nullptr;
+}
+
+// Ends a word or a number.  The full stop, the quote and the line feed do not.
+bool IsTerminator(unsigned char c) {
+    return c == 0 || c == '\t' || c == kCR || std::strchr(" ;#$@[],+-<>/*%^=()", c) != nullptr;
+}
+
+bool IsWordStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192;
+}
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+Token& T() { return g.CurrentToken; }
+
+void SetEndOfText() {
+    T().Text[0] = '\0';
+    T().Kind = TokenKind::Delimiter;
+    T().Code = kEndOfTextCode;
+    g.TokenLength = 0;
+}
+
+// Copies up to the first terminator; a longer run is consumed whole and its
+// text cut at the field.
+void CopyRun(const char* start) {
+    const char* p = start;
+    int n = 0;
+    while (!IsTerminator(static_cast<unsigned char>(*p))) {
+        if (n < kTokenSize - 1) T().Text[n++] = *p;
+        ++p;
+    }
+    T().Text[n] = '\0';
+    g.TokenLength = static_cast<int>(p - start);
+    g.ScanPos = p;
+}
+
+void ClassifyWord() {
+    Token& t = T();
+    if (const std::uint8_t code = LookupKeyword(t.Text)) {
+        t.Kind = TokenKind::Keyword;
+        t.Code = code;
+    } else if (const int a = FindAction(t.Text)) {
+        t.Kind = TokenKind::ActionName;
+        t.Code = static_cast<std::uint8_t>(a);
+    } else if (const int l = FindLocation(t.Text)) {
+        t.Kind = TokenKind::LocationName;
+        t.Code = static_cast<std::uint8_t>(l);
+    } else if (const int i = FindItemIndex(t.Text)) {
+        t.Kind = TokenKind::ItemName;
+        t.Code = static_cast<std::uint8_t>(i);
+    } else {
+        t.Kind = TokenKind::Word;
+    }
+}
+
+int FindRow(const EntryRow* table, const char* name, bool stopAtFree) {
+    if (!name || !*name) return 0;
+    for (int i = 0; i < kTableSlots; ++i) {
+        if (table[i].Name[0] == '\0') {
+            if (stopAtFree) return 0;
+            continue;
+        }
+        if (std::strcmp(table[i].Name, name) == 0) return i + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void CopyField(char* dst, int size, const char* src) {
+    int n = 0;
+    while (n < size - 1 && src[n]) {
+        dst[n] = src[n];
+        ++n;
+    }
+    dst[n] = '\0';
+}
+
+TokenKind ReadToken() {
+    Token& t = T();
+    t.Kind = TokenKind::NoToken;
+    t.Code = 0;
+    const char* p = g.ScanPos;
+    while (IsBlank(static_cast<unsigned char>(*p))) ++p;
+    const auto c = static_cast<unsigned char>(*p);
+
+    if (c == 0) {
+        g.ScanPos = p;
+        SetEndOfText();
+    } else if (c == kCR) {
+        t.Text[0] = kCR;
+        t.Text[1] = kLF;
+        t.Text[2] = '\0';
+        t.Kind = TokenKind::Delimiter;
+        t.Code = kEndOfLineCode;
+        g.TokenLength = p[1] ? 2 : 1;
+        g.ScanPos = p + g.TokenLength;
+    } else if (IsDelimiter(c)) {
+        t.Text[0] = static_cast<char>(c);
+        t.Text[1] = '\0';
+        t.Kind = TokenKind::Delimiter;
+        g.TokenLength = 1;
+        g.ScanPos = p + 1;
+    } else if (c == '"') {
+        const char* q = p + 1;
+        int n = 0;
+        while (*q && *q != '"' && *q != kCR) {
+            if (n < kTokenSize - 1) t.Text[n++] = *q;
+            ++q;
+        }
+        t.Text[n] = '\0';
+        if (*q != '"') {
+            g.ScanPos = q;  // left at the end of that line
+            g.TokenLength = 0;
+            ScriptError(err::UnpairedQuotes);
+        }
+        t.Kind = TokenKind::Quoted;
+        g.TokenLength = static_cast<int>(q + 1 - p);
+        g.ScanPos = q + 1;
+    } else if (IsDigit(c)) {
+        CopyRun(p);
+        t.Kind = TokenKind::Number;
+    } else if (IsWordStart(c)) {
+        CopyRun(p);
+        ClassifyWord();
+    } else {
+        g.ScanPos = p;
+        t.Text[0] = '\0';
+        g.TokenLength = 0;
+    }
+    return t.Kind;
+}
+
+void UnreadToken() { g.ScanPos -= g.TokenLength; }
+
+void SkipLine() {
+    const char* p = g.ScanPos;
+    while (*p && *p != kLF) ++p;
+    if (*p == kLF) ++p;
+    g.ScanPos = p;
+}
+
+void ToLower(char* text) {
+    for (; *text; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        if ((c >= 'A' && c <= 'Z') || (c >= 192 && c <= 223)) *text = static_cast<char>(c + 32);
+    }
+}
+
+void ToUpper(char* text) {
+    for (; *text; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        if ((c >= 'a' && c <= 'z') || c >= 224) *text = static_cast<char>(c - 32);
+    }
+}
+
+std::uint8_t LookupKeyword(char* text) {
+    ToLower(text);
+    for (const Keyword* k = KeywordTable; k->code != kw::TableEnd; ++k)
+        if (k->word == text) return k->code;
+    return 0;
+}
+
+void ClearTables() {
+    for (int i = 0; i < kTableSlots; ++i) {
+        g.LocationTable[i] = EntryRow{};
+        g.ActionTable[i] = EntryRow{};
+        g.ItemTable[i] = ItemRow{};
+    }
+}
+
+int FindLocation(const char* name) { return FindRow(g.LocationTable, name, false); }
+int FindAction(const char* name) { return FindRow(g.ActionTable, name, false); }
+
+int FindItemIndex(const char* name) {
+    if (!name || !*name) return 0;
+    for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i)
+        if (std::strcmp(g.ItemTable[i].Name, name) == 0) return i + 1;
+    return 0;
+}
+
+const char* LocationBody(const char* name) {
+    const int slot = FindRow(g.LocationTable, name, true);
+    return slot ? g.LocationTable[slot - 1].Body : nullptr;
+}
+
+bool IsKeyword(std::uint8_t code) {
+    return T().Kind == TokenKind::Keyword && T().Code == code;
+}
+
+bool AtEndOfText() {
+    return (T().Kind == TokenKind::Delimiter && T().Code == kEndOfTextCode) ||
+           IsKeyword(kw::EndOfScenario);
+}
+
+bool AtEndOfLine() { return T().Kind == TokenKind::Delimiter && T().Code == kEndOfLineCode; }
+
+bool AtEntryHead() {
+    const char c = T().Text[0];
+    return c == '#' || c == '$' || c == '@';
+}
+
+bool IsNoToken() { return T().Kind == TokenKind::NoToken; }
+
+namespace {
+
+// Steps 1-2 of FindInEntry: true when it stopped at keyword `code`.
+bool SearchEntry(std::uint8_t code) {
+    for (;;) {
+        ReadToken();
+        if (IsKeyword(code)) return true;
+        if (AtEndOfText() || IsNoToken() || AtEntryHead()) return false;
+    }
+}
+
+}  // namespace
+
+bool FindInEntry(std::uint8_t code) {
+    if (SearchEntry(code)) return true;
+    UnreadToken();
+    return false;
+}
+
+bool EntryHas(std::uint8_t code) {
+    const char* saved = g.ScanPos;
+    const bool found = SearchEntry(code);
+    g.ScanPos = saved;
+    return found;
+}
+
+bool LineHas(std::uint8_t code) {
+    const char* saved = g.ScanPos;
+    bool found = false;
+    do {
+        ReadToken();
+        if (IsKeyword(code)) found = true;
+    } while (!AtEndOfLine() && !AtEndOfText() && !IsNoToken());
+    g.ScanPos = saved;
+    return found;
+}
+
+}  // namespace mirvol

@@ -1,0 +1,50 @@
+// The token reader and the three entry tables.
+//
+// One cursor (g.ScanPos) reads a NUL-terminated Windows-1251 text, normally
+// the scenario text, for a while a typed command.  Each token lands in
+// g.CurrentToken with its kind and code: words are folded to small letters
+// and classified against the keyword table, then the action, location and
+// item labels registered so far, in that order.
+//
+// Every operation moves the cursor unless it says it puts it back.
+#pragma once
+
+#include <cstdint>
+
+#include "state.h"
+
+namespace mirvol {
+
+// Reading.
+TokenKind ReadToken();          // next token into CurrentToken; may raise error 1
+void UnreadToken();             // back over what the last token consumed
+void SkipLine();                // just past the next line feed, or onto the NUL
+
+// Keywords and folding (in place).
+std::uint8_t LookupKeyword(char* text);  // folds text, then its code or 0
+void ToLower(char* text);                // А-Я, A-Z; Ё untouched
+void ToUpper(char* text);
+
+// The entry tables; lookups answer slot + 1, or 0.
+void ClearTables();
+int FindLocation(const char* name);
+int FindAction(const char* name);
+int FindItemIndex(const char* name);
+const char* LocationBody(const char* name);  // nullptr when none
+
+// Tests on CurrentToken.
+bool IsKeyword(std::uint8_t code);
+bool AtEndOfText();             // end of the text, or "конецсценария"
+bool AtEndOfLine();
+bool AtEntryHead();             // Text begins with '#', '$' or '@'
+bool IsNoToken();
+
+// Searches inside the current entry.
+bool FindInEntry(std::uint8_t code);  // stops after keyword `code`, or unreads the stopper
+bool EntryHas(std::uint8_t code);     // as FindInEntry, cursor put back
+bool LineHas(std::uint8_t code);      // keyword on the rest of this line? cursor put back
+
+// Copies at most size-1 bytes of src into dst and terminates it.
+void CopyField(char* dst, int size, const char* src);
+
+}  // namespace mirvol

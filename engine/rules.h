@@ -1,0 +1,12 @@
+// An item's own verbs: the rule lines of an item entry.
+#pragma once
+
+namespace mirvol {
+
+// Applies the rules of the item in `slot` (0-based) for the verb read first
+// from verbText.  1: handled; 0: not this item's business.  ScanPos is at
+// the resting position on entry and on return (after a "переход": the
+// reached location's Body).
+int ItemUse(int slot, const char* verbText);
+
+}  // namespace mirvol

@@ -1,0 +1,13 @@
+#include "state.h"
+
+namespace mirvol {
+
+GameState g;
+
+void ResetGameState() {
+    Display* out = g.Out;
+    g = GameState{};
+    g.Out = out;
+}
+
+}  // namespace mirvol

@@ -1,0 +1,21 @@
+// Drawing the player's location into the four panes.
+#pragma once
+
+#include <cstdint>
+
+namespace mirvol {
+
+// ScanPos at a location's Body: sets CurrentLocation and fills the panes
+// (inventory, title, description, visible items, exits).  ScanPos unchanged.
+void ShowLocation();
+
+// Prints the text block after the first keyword `code` of the entry to
+// MainPane, with `substitution` in place of each "предмет".  Lines are cut at
+// 255 characters.
+void ShowEntryText(std::uint8_t code, const char* substitution);
+
+void ShowComment();        // the "комментарий" block; ScanPos put back
+void ShowVisibleItems();   // SightPane
+void ShowInventory();      // InventoryPane
+
+}  // namespace mirvol

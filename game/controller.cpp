@@ -1,0 +1,3 @@
+#include "controller.h"
+
+// Implemented with the play issue.

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "codepage.h"
+#include "cp1251.h"
+
+using namespace mirvol;
+
+TEST(CodePage, RoundTripKeepsText) {
+    const std::string win(" Привет, мир! ЁЛКА ёж 0-9 \r\n"_cp);
+    EXPECT_EQ(DosToWin(WinToDos(win)), win);
+}
+
+TEST(CodePage, EveryByteSurvivesTheRoundTripFromWindows) {
+    for (int b = 1; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        EXPECT_EQ(DosCharToWin(WinCharToDos(c)), c) << "byte " << b;
+    }
+}
+
+TEST(CodePage, LettersLandWhereCodePage866PutsThem) {
+    struct Case { const char* id; std::string_view win; std::string dos; };
+    const Case cases[] = {
+        {"capital A", "А"_cp, "\x80"},
+        {"capital Ya", "Я"_cp, "\x9F"},
+        {"small a", "а"_cp, "\xA0"},
+        {"small pe", "п"_cp, "\xAF"},
+        {"small er", "р"_cp, "\xE0"},
+        {"small ya", "я"_cp, "\xEF"},
+        {"capital Yo", "Ё"_cp, "\xF0"},
+        {"small yo", "ё"_cp, "\xF1"},
+        {"ascii and line ends", "a1 .,\r\n", "a1 .,\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WinToDos(std::string(c.win)), c.dos) << c.id;
+        EXPECT_EQ(DosToWin(c.dos), c.win) << c.id;
+    }
+}
+
+TEST(CodePage, InPlaceConversionStopsAtTheNul) {
+    char text[] = "\x80\xA0\0\x80";
+    DosToWin(text);
+    EXPECT_EQ(static_cast<unsigned char>(text[0]), 192);
+    EXPECT_EQ(static_cast<unsigned char>(text[1]), 224);
+    EXPECT_EQ(static_cast<unsigned char>(text[3]), 0x80);
+}
