@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cp1251.h"
+#include "errors.h"
+#include "keywords.h"
+#include "reader.h"
+#include "support.h"
+
+using namespace mirvol;
+using mirvol::testing::EngineTest;
+using mirvol::testing::WinText;
+
+namespace {
+
+class ReaderTest : public EngineTest {
+protected:
+    std::string text;  // kept alive while ScanPos points into it
+
+    void Point(std::string_view utf8) {
+        text = WinText(utf8);
+        g.ScanPos = text.c_str();
+    }
+    size_t Offset() const { return static_cast<size_t>(g.ScanPos - text.c_str()); }
+    std::string TokenUtf8() const { return Utf8FromWin(g.CurrentToken.Text); }
+
+    static void Register(EntryRow* table, int slot, std::string_view utf8) {
+        CopyField(table[slot].Name, kLabelSize, WinFromUtf8(utf8).c_str());
+    }
+};
+
+TEST_F(ReaderTest, ReadsTokensOfEveryKind) {
+    Register(g.LocationTable, 0, "пещера");
+    CopyField(g.ItemTable[0].Name, kLabelSize, WinFromUtf8("нож").c_str());
+    Register(g.ActionTable, 0, "пещера");  // an action and a location share a label
+
+    struct Case {
+        const char* id;
+        const char* input;
+        TokenKind kind;
+        int code;
+        const char* tokenText;
+        size_t consumed;  // ScanPos after the token
+    };
+    const Case cases[] = {
+        {"keyword in capitals", "ВЗЯТЬ нож", TokenKind::Keyword, kw::Take, "взять", 5},
+        {"keyword mixed case", "СеВеР", TokenKind::Keyword, kw::North, "север", 5},
+        {"latin keyword", "NoHelp", TokenKind::Keyword, kw::NoHelp, "nohelp", 6},
+        {"word with full stop", "конец.", TokenKind::Word, 0, "конец.", 6},
+        {"keyword then stop", "конец .", TokenKind::Keyword, kw::End, "конец", 5},
+        {"word then comma", "север,", TokenKind::Keyword, kw::North, "север", 5},
+        {"number runs on", "12abc", TokenKind::Number, 0, "12abc", 5},
+        {"dotted word", "a.b", TokenKind::Word, 0, "a.b", 3},
+        {"item label", "НОЖ", TokenKind::ItemName, 1, "нож", 3},
+        {"action before location", "пещера", TokenKind::ActionName, 1, "пещера", 6},
+        {"quoted kept as written", "\"Тёмный Зал\" x", TokenKind::Quoted, 0, "Тёмный Зал", 12},
+        {"delimiter", "  #зал", TokenKind::Delimiter, 0, "#", 3},
+        {"end of line", "\nx", TokenKind::Delimiter, kEndOfLineCode, "\r\n", 2},
+        {"blanks to the end", " \t  ", TokenKind::Delimiter, kEndOfTextCode, "", 4},
+        {"exclamation", "!", TokenKind::NoToken, 0, "", 0},
+        {"blanks then exclamation", "  ?", TokenKind::NoToken, 0, "", 2},
+        {"Yo cannot start a word", "Ёлка", TokenKind::NoToken, 0, "", 0},
+        {"end of scenario keyword", "КонецСценария", TokenKind::Keyword, kw::EndOfScenario,
+         "конецсценария", 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Point(c.input);
+        EXPECT_EQ(ReadToken(), c.kind);
+        EXPECT_EQ(g.CurrentToken.Code, c.code);
+        EXPECT_EQ(TokenUtf8(), c.tokenText);
+        EXPECT_EQ(Offset(), c.consumed);
+    }
+}
+
+TEST_F(ReaderTest, LoneLineFeedCannotStartAToken) {
+    text = "\n";
+    g.ScanPos = text.c_str();
+    EXPECT_EQ(ReadToken(), TokenKind::NoToken);
+    EXPECT_EQ(g.ScanPos, text.c_str());
+}
+
+TEST_F(ReaderTest, EndOfTextRepeatsForever) {
+    Point("x");
+    ReadToken();
+    for (int i = 0; i < 3; ++i) {
+        ReadToken();
+        EXPECT_TRUE(AtEndOfText());
+    }
+}
+
+TEST_F(ReaderTest, CarriageReturnAtTheVeryEndConsumesOnlyItself) {
+    text = "a\r";
+    g.ScanPos = text.c_str();
+    ReadToken();
+    ReadToken();
+    EXPECT_TRUE(AtEndOfLine());
+    EXPECT_EQ(Offset(), 2u);
+    UnreadToken();
+    EXPECT_EQ(Offset(), 1u);
+}
+
+TEST_F(ReaderTest, UnreadTokenGivesBackWhatWasConsumed) {
+    struct Case { const char* id; const char* input; size_t back; };
+    const Case cases[] = {
+        {"word", "север x", 0},
+        {"quoted of two characters", "\"ab\" x", 0},
+        {"end of line", "\nx", 0},
+        {"delimiter", "#x", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Point(c.input);
+        ReadToken();
+        UnreadToken();
+        EXPECT_EQ(Offset(), c.back);
+    }
+}
+
+TEST_F(ReaderTest, OverlongTokensAreCutAtTheField) {
+    const std::string word(300, 'a');
+    for (const std::string& input : {word + " x", "\"" + word + "\" x", "1" + word + " x"}) {
+        text = input;
+        g.ScanPos = text.c_str();
+        ReadToken();
+        EXPECT_EQ(std::string(g.CurrentToken.Text), input.substr(input[0] == '"', kTokenSize - 1));
+        EXPECT_EQ(Offset(), input.size() - 2) << "the whole token is consumed";
+        UnreadToken();
+        EXPECT_EQ(Offset(), 0u);
+    }
+}
+
+TEST_F(ReaderTest, UnclosedQuoteIsScriptErrorOne) {
+    for (const char* input : {"\"открыто\nдальше", "\"до конца"}) {
+        Point(input);
+        EXPECT_THROW(ReadToken(), ScriptFailure);
+    }
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0], "ERROR: Непарные кавычки");
+    // The cursor is left at the end of the line.
+    Point("\"x\ny");
+    EXPECT_THROW(ReadToken(), ScriptFailure);
+    EXPECT_EQ(*g.ScanPos, '\r');
+}
+
+TEST_F(ReaderTest, FindInEntryStopsWhereTheEntryEnds) {
+    // Ten locations registered, so that a name's code equals "конецсценария"'s
+    // and another's equals "расположение"'s.
+    for (int i = 0; i < 24; ++i)
+        CopyField(g.LocationTable[i].Name, kLabelSize, ("l" + std::to_string(i + 1)).c_str());
+    struct Case {
+        const char* id;
+        const char* entry;
+        bool found;
+        const char* nextToken;  // what the next ReadToken gives
+    };
+    const Case cases[] = {
+        {"over lines", " имя \"x\"\n север l1\n расположение l2", true, "l2"},
+        {"passes a name with the code of the end", " l10 l24\n расположение l3", true, "l3"},
+        {"stops at an entry head", " имя\n#другое\n расположение l2", false, "#"},
+        {"stops at a head mid-line", " имя $ расположение l2", false, "$"},
+        {"stops at a quoted text with #", " \"#inve\"\n расположение l2", false, "#inve"},
+        {"stops at NoToken", " имя ! расположение l2", false, ""},
+        {"stops at the end keyword", " конецсценария расположение l2", false, "конецсценария"},
+        {"stops at the end of the text", " имя", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Point(c.entry);
+        EXPECT_EQ(FindInEntry(kw::Placement), c.found);
+        ReadToken();
+        EXPECT_EQ(TokenUtf8(), c.nextToken);
+    }
+}
+
+TEST_F(ReaderTest, EntryHasAndLineHasPutTheCursorBack) {
+    Point(" север l1 спрятано\n юг l2");
+    EXPECT_TRUE(EntryHas(kw::South));
+    EXPECT_EQ(Offset(), 0u);
+    EXPECT_TRUE(LineHas(kw::Hidden));
+    EXPECT_FALSE(LineHas(kw::South));
+    EXPECT_EQ(Offset(), 0u);
+}
+
+TEST_F(ReaderTest, LineHasOnALastLineWithoutLineEnd) {
+    Point("север l1 спрятано");
+    EXPECT_TRUE(LineHas(kw::Hidden));
+    EXPECT_TRUE(AtEndOfText());
+}
+
+TEST_F(ReaderTest, LineHasAfterAnEndOfLineLooksAtTheNextLine) {
+    Point("\n юг спрятано");
+    ReadToken();
+    ASSERT_TRUE(AtEndOfLine());
+    g.ScanPos = text.c_str();
+    EXPECT_FALSE(LineHas(kw::Hidden)) << "reads the line end itself first";
+}
+
+TEST_F(ReaderTest, SkipLine) {
+    Point("abc\ndef");
+    SkipLine();
+    EXPECT_EQ(Offset(), 5u);
+    SkipLine();
+    EXPECT_EQ(*g.ScanPos, '\0');
+}
+
+TEST(Folding, ChangesOnlyLettersThatHaveTwoCases) {
+    std::string s = WinFromUtf8("ВЗЯТЬ Ёлка ZZ 1!");
+    ToLower(s.data());
+    EXPECT_EQ(Utf8FromWin(s), "взять Ёлка zz 1!");
+    s = WinFromUtf8("ёж ab");
+    ToUpper(s.data());
+    EXPECT_EQ(Utf8FromWin(s), "ёЖ AB");
+}
+
+TEST(Keywords, TableRowsAndCodes) {
+    EXPECT_EQ(KeywordTable[kKeywordCount].code, kw::TableEnd);
+    EXPECT_TRUE(KeywordTable[kKeywordCount].word.empty());
+    EXPECT_EQ(Utf8FromWin(KeywordTable[kFirstVocabularyRow].word), "снизу");
+    EXPECT_EQ(Utf8FromWin(KeywordTable[kKeywordCount - 1].word), "помощь");
+    std::string w = WinFromUtf8("ПРЕВРАЩАЕТСЯ");
+    EXPECT_EQ(LookupKeyword(w.data()), kw::Transform);
+    w = "nosuchword";
+    EXPECT_EQ(LookupKeyword(w.data()), 0);
+}
+
+TEST_F(ReaderTest, LookupsAreExactAndFindTheLastSlot) {
+    CopyField(g.ActionTable[127].Name, kLabelSize, "last");
+    EXPECT_EQ(FindAction("last"), 128);
+    EXPECT_EQ(FindAction(""), 0);
+    CopyField(g.LocationTable[0].Name, kLabelSize, "\"Cave\"");
+    EXPECT_EQ(FindLocation("\"Cave\""), 1);
+    EXPECT_EQ(FindLocation("cave"), 0);
+    EXPECT_EQ(LocationBody("nowhere"), nullptr);
+}
+
+}  // namespace
