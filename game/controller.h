@@ -47,7 +47,9 @@ public:
 
     // Enter in the command field or "Run": the command is Windows-1251.
     // Answers true when the command ran to its end (the window then selects
-    // the command field's text).
+    // the command field's text).  While no scenario text is held (after
+    // "Close", or a "Новая" whose file did not load) the command is ignored
+    // and the answer is false.
     bool RunGame(std::string_view command);
 
     void Close();                               // "Close"
@@ -55,6 +57,7 @@ public:
     void Exit();                                // "Выход"
     void About();                               // "О программе"
 
+    // Whether a scenario text is held, that is whether commands are played.
     bool HasScenario() const;
 
 private:
