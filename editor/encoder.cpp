@@ -1,3 +1,194 @@
 #include "encoder.h"
 
-// Implemented with the play issue.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "loader.h"
+
+namespace mirvol {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 255;  // one chunk: at most 255 bytes of a line
+constexpr std::string_view kHeader = "ESC";
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+// A source as the player reads it: its plain bytes, and whether its '^'
+// marks begin include lines (not so in an encoded file, which is decoded).
+struct Source {
+    std::string bytes;
+    bool includes = true;
+};
+
+// Reads a regular file; nothing when it cannot be read.
+std::optional<Source> ReadSource(const std::string& name) {
+    std::error_code ec;
+    if (name.empty() || !fs::is_regular_file(name, ec)) return std::nullopt;
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return std::nullopt;
+    Source source{{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+    if (in.bad()) return std::nullopt;
+    if (source.bytes.starts_with(kHeader)) {
+        source.bytes.erase(0, kHeader.size());
+        std::uint8_t counter = kEncodingSeed;
+        for (char& c : source.bytes) {
+            c = static_cast<char>(static_cast<std::uint8_t>(c) - counter);
+            counter = static_cast<std::uint8_t>(counter + kEncodingStep);
+        }
+        source.includes = false;
+    }
+    return source;
+}
+
+// Reads the include name that follows a '^' at bytes[pos - 1]: up to and
+// through the next CR, or up to a bare LF (left in place), or to the end.
+// Blanks are dropped.  An unusable name (too long, holding a zero byte)
+// comes back empty, which names no file.
+std::string ReadIncludeName(const std::string& bytes, std::size_t& pos) {
+    std::string name;
+    bool usable = true;
+    while (pos < bytes.size()) {
+        const char c = bytes[pos];
+        if (c == '\r') {
+            ++pos;
+            break;
+        }
+        if (c == '\n') break;
+        ++pos;
+        if (c == ' ') continue;
+        if (c == '\0') usable = false;
+        name += c;
+    }
+    if (name.size() > kMaxIncludeName) usable = false;
+    return usable ? name : std::string();
+}
+
+// The include names of a source, in order.
+std::vector<std::string> IncludeNames(const std::string& bytes) {
+    std::vector<std::string> names;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        if (bytes[pos++] == '^') names.push_back(ReadIncludeName(bytes, pos));
+    }
+    return names;
+}
+
+// One encoding under way: the open target, the running counter and the
+// files being encoded, outermost first.
+class Encoding {
+public:
+    Encoding(std::ofstream& out, std::uint8_t counter) : out_(out), counter_(counter) {}
+
+    // Encodes one source into the target; false when it could not be read
+    // or is already being encoded further out.
+    bool Encode(const std::string& name) {
+        for (const fs::path& open : open_)
+            if (SameFile(open, name)) return false;
+        const std::optional<Source> source = ReadSource(name);
+        if (!source) return false;
+        const std::string& bytes = source->bytes;
+        open_.emplace_back(name);
+        std::string chunk;
+        for (std::size_t pos = 0; pos < bytes.size();) {
+            chunk.clear();
+            while (pos < bytes.size() && chunk.size() < kChunkBytes) {
+                const char c = bytes[pos++];
+                if (c == '^' && source->includes) {
+                    Encode(ReadIncludeName(bytes, pos));
+                    chunk += ' ';
+                } else {
+                    chunk += c;
+                }
+                if (chunk.back() == '\n') break;
+            }
+            WriteChunk(chunk);
+        }
+        open_.pop_back();
+        return true;
+    }
+
+private:
+    void Put(char c) {
+        out_.put(static_cast<char>(static_cast<std::uint8_t>(c) + counter_));
+        counter_ = static_cast<std::uint8_t>(counter_ + kEncodingStep);
+    }
+
+    // Writes a chunk; each run of blanks in it becomes one blank.
+    void WriteChunk(const std::string& chunk) {
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            Put(chunk[i]);
+            if (chunk[i] == ' ')
+                while (i + 1 < chunk.size() && chunk[i + 1] == ' ') ++i;
+        }
+    }
+
+    std::ofstream& out_;
+    std::uint8_t counter_;
+    std::vector<fs::path> open_;
+};
+
+// The counter after `written` bytes behind the header.
+std::uint8_t CounterAfter(std::uintmax_t written) {
+    return static_cast<std::uint8_t>(kEncodingSeed + (written % 256) * kEncodingStep);
+}
+
+bool Finish(std::ofstream& out) {
+    out.close();
+    return !out.fail();
+}
+
+// Adds `name` and every file it includes, directly or not, to `files`.
+void CollectScenarioFiles(const std::string& name, std::vector<fs::path>& files) {
+    for (const fs::path& known : files)
+        if (SameFile(known, name)) return;
+    const std::optional<Source> source = ReadSource(name);
+    if (!source) return;
+    files.emplace_back(name);
+    if (!source->includes) return;
+    for (const std::string& include : IncludeNames(source->bytes))
+        CollectScenarioFiles(include, files);
+}
+
+}  // namespace
+
+bool EncodeTargetIsSource(const std::string& source, const std::string& target) {
+    std::error_code ec;
+    if (!fs::exists(target, ec)) return false;
+    std::vector<fs::path> files;
+    CollectScenarioFiles(source, files);
+    for (const fs::path& file : files)
+        if (SameFile(file, target)) return true;
+    return false;
+}
+
+bool EncodeScenario(const std::string& source, const std::string& target) {
+    if (EncodeTargetIsSource(source, target)) return false;
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(kHeader.data(), static_cast<std::streamsize>(kHeader.size()));
+    Encoding(out, kEncodingSeed).Encode(source);
+    return Finish(out);
+}
+
+bool EncodeFile(const std::string& source, const std::string& target) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(target, ec);
+    const std::uintmax_t written = (ec || size < kHeader.size()) ? 0 : size - kHeader.size();
+    if (!ReadSource(source)) return false;
+    std::ofstream out(target, std::ios::binary | std::ios::app);
+    if (!out) return false;
+    const bool read = Encoding(out, CounterAfter(written)).Encode(source);
+    return Finish(out) && read;
+}
+
+}  // namespace mirvol

@@ -1,16 +1,53 @@
 // Packs a scenario and its include files into one encoded file: "ESC", then
 // every byte offset by the running counter, includes inlined, runs of blanks
 // shortened to one.
+//
+// Sources are read as raw bytes (code page 866, CR LF).  Every '^' begins
+// an include line: the rest of the line up to its CR (or up to a bare LF,
+// which stays in the source, or up to the end of the file), blanks dropped,
+// names a file; a relative name is taken from the working directory.  A file
+// that is already being encoded (an include cycle), a name longer than
+// kMaxIncludeName bytes, a name holding a zero byte and anything that is not
+// a regular file contribute nothing.  A zero byte in a source is encoded like
+// any other byte.  A source that is itself encoded (it begins with "ESC") is
+// decoded first and has no include lines, as the player reads it.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "cp1251.h"
 
 namespace mirvol {
 
-void EncodeScenario(const std::string& source, const std::string& target);
+// The longest include name, in bytes.
+constexpr std::size_t kMaxIncludeName = 127;
 
-// Appends one source, encoded, to the target; false when the source could
-// not be opened.
+// Shown by the editor when the chosen target is the scenario itself or one
+// of its include files (Windows-1251).
+constexpr std::string_view kEncodeTargetIsSourceText =
+    "Нельзя записать кодированный сценарий поверх исходного файла"_cp;
+
+// Shown by the editor when the target could not be written (Windows-1251).
+constexpr std::string_view kEncodeFailedText =
+    "Не удалось записать кодированный сценарий"_cp;
+
+// True when `target` exists and is the same file as `source` or as one of
+// the files that `source` includes, directly or through other includes.
+bool EncodeTargetIsSource(const std::string& source, const std::string& target);
+
+// Writes the whole target: "ESC", then the source encoded with the counter
+// starting at its seed.  A source that cannot be opened leaves a target of
+// "ESC" alone.  False, with nothing written, when the target is the source
+// or one of its includes (EncodeTargetIsSource); false too when the target
+// could not be created or fully written.
+bool EncodeScenario(const std::string& source, const std::string& target);
+
+// Appends one source, encoded, to the target.  The counter goes on from the
+// bytes already behind the target's header, so a target grows as one
+// encoding.  False when the source could not be opened (nothing is written)
+// or the target could not be written.
 bool EncodeFile(const std::string& source, const std::string& target);
 
 }  // namespace mirvol
