@@ -74,13 +74,26 @@ std::string ReadIncludeName(const std::string& bytes, std::size_t& pos) {
     return usable ? name : std::string();
 }
 
-// The include names of a source, in order.
-std::vector<std::string> IncludeNames(const std::string& bytes) {
-    std::vector<std::string> names;
+// The file an include name stands for: the name from the working folder,
+// or else from the folder of the file that holds the include line.
+std::string ResolveInclude(const std::string& name, const std::string& includer) {
+    std::error_code ec;
+    if (name.empty() || fs::is_regular_file(name, ec)) return name;
+    const fs::path path(name);
+    if (path.is_absolute()) return name;
+    const fs::path beside = fs::path(includer).parent_path() / path;
+    return fs::is_regular_file(beside, ec) ? beside.string() : name;
+}
+
+// The files that a source's include lines name, in order.
+std::vector<std::string> IncludedFiles(const std::string& name, const Source& source) {
+    std::vector<std::string> files;
+    if (!source.includes) return files;
+    const std::string& bytes = source.bytes;
     for (std::size_t pos = 0; pos < bytes.size();) {
-        if (bytes[pos++] == '^') names.push_back(ReadIncludeName(bytes, pos));
+        if (bytes[pos++] == '^') files.push_back(ResolveInclude(ReadIncludeName(bytes, pos), name));
     }
-    return names;
+    return files;
 }
 
 // One encoding under way: the open target, the running counter and the
@@ -90,13 +103,15 @@ public:
     Encoding(std::ofstream& out, std::uint8_t counter) : out_(out), counter_(counter) {}
 
     // Encodes one source into the target; false when it could not be read
-    // or is already being encoded further out.
+    // or is already being encoded further out.  An included file whose last
+    // line has no line end gets one, as the player reads it.
     bool Encode(const std::string& name) {
         for (const fs::path& open : open_)
             if (SameFile(open, name)) return false;
-        const std::optional<Source> source = ReadSource(name);
+        std::optional<Source> source = ReadSource(name);
         if (!source) return false;
-        const std::string& bytes = source->bytes;
+        std::string& bytes = source->bytes;
+        if (!open_.empty() && !bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
         open_.emplace_back(name);
         std::string chunk;
         for (std::size_t pos = 0; pos < bytes.size();) {
@@ -104,7 +119,7 @@ public:
             while (pos < bytes.size() && chunk.size() < kChunkBytes) {
                 const char c = bytes[pos++];
                 if (c == '^' && source->includes) {
-                    Encode(ReadIncludeName(bytes, pos));
+                    Encode(ResolveInclude(ReadIncludeName(bytes, pos), name));
                     chunk += ' ';
                 } else {
                     chunk += c;
@@ -154,8 +169,7 @@ void CollectScenarioFiles(const std::string& name, std::vector<fs::path>& files)
     const std::optional<Source> source = ReadSource(name);
     if (!source) return;
     files.emplace_back(name);
-    if (!source->includes) return;
-    for (const std::string& include : IncludeNames(source->bytes))
+    for (const std::string& include : IncludedFiles(name, *source))
         CollectScenarioFiles(include, files);
 }
 

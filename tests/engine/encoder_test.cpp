@@ -94,10 +94,18 @@ TEST_F(EncoderTest, WritesTheScenarioAsItShouldDecode) {
         {"include cycle ends",
          "^a.scn\r\n", {{"a.scn", "1\r\n^b.scn\r\n"}, {"b.scn", "2\r\n^a.scn\r\n"}},
          "1\r\n2\r\n \n \n \n"},
-        {"include line with a bare line feed", "^inc.scn\nz\r\n", {{"inc.scn", "x"}}, "x \nz\r\n"},
-        {"include name ended by the end of the file", "z\r\n^inc.scn", {{"inc.scn", "x"}}, "z\r\nx "},
+        {"include line with a bare line feed", "^inc.scn\nz\r\n", {{"inc.scn", "x\r\n"}}, "x\r\n \nz\r\n"},
+        {"included file without a last line end gets one", "^inc.scn\r\n", {{"inc.scn", "x"}},
+         "x\r\n \n"},
+        {"include found beside the including file", "^lib/a.scn\r\n",
+         {{"lib/a.scn", "1\r\n^b.scn\r\n"}, {"lib/b.scn", "2\r\n"}}, "1\r\n2\r\n \n \n"},
+        {"the working folder comes first", "^lib/a.scn\r\n",
+         {{"lib/a.scn", "^b.scn\r\n"}, {"lib/b.scn", "beside\r\n"}, {"b.scn", "here\r\n"}},
+         "here\r\n \n \n"},
+        {"include name ended by the end of the file", "z\r\n^inc.scn", {{"inc.scn", "x\r\n"}},
+         "z\r\nx\r\n "},
         {"name of 127 bytes is used",
-         "^" + std::string(127, 'n') + "\r\n", {{std::string(127, 'n'), "x"}}, "x \n"},
+         "^" + std::string(127, 'n') + "\r\n", {{std::string(127, 'n'), "x\r\n"}}, "x\r\n \n"},
         {"name longer than 127 bytes names nothing",
          "^" + std::string(128, 'n') + "\r\n", {{std::string(128, 'n'), "x"}}, " \n"},
         {"last line without line end", "a\r\nlast", {}, "a\r\nlast"},
@@ -107,6 +115,7 @@ TEST_F(EncoderTest, WritesTheScenarioAsItShouldDecode) {
         {"long line without blanks unchanged", longLine, {}, longLine},
         {"code page 866 letters pass unchanged", "\x80\xA0\xE0\xF1\r\n", {}, "\x80\xA0\xE0\xF1\r\n"},
     };
+    std::filesystem::create_directory("lib");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         WriteBytes("main.scn", c.main);
