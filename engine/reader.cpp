@@ -4,6 +4,7 @@
 
 #include "errors.h"
 #include "keywords.h"
+#include "lookup.h"
 
 namespace mirvol {
 
@@ -52,35 +53,26 @@ void CopyRun(const char* start) {
     g.ScanPos = p;
 }
 
+// The word is looked up once in each table, in the fixed order.
 void ClassifyWord() {
     Token& t = T();
-    if (const std::uint8_t code = LookupKeyword(t.Text)) {
+    ToLower(t.Text);
+    const LookupKey key = MakeKey(t.Text);
+    if (const std::uint8_t code = KeywordCode(key)) {
         t.Kind = TokenKind::Keyword;
         t.Code = code;
-    } else if (const int a = FindAction(t.Text)) {
+    } else if (const int a = FindLabel(LabelKind::Action, key, false)) {
         t.Kind = TokenKind::ActionName;
         t.Code = static_cast<std::uint8_t>(a);
-    } else if (const int l = FindLocation(t.Text)) {
+    } else if (const int l = FindLabel(LabelKind::Location, key, false)) {
         t.Kind = TokenKind::LocationName;
         t.Code = static_cast<std::uint8_t>(l);
-    } else if (const int i = FindItemIndex(t.Text)) {
+    } else if (const int i = FindLabel(LabelKind::Item, key, true)) {
         t.Kind = TokenKind::ItemName;
         t.Code = static_cast<std::uint8_t>(i);
     } else {
         t.Kind = TokenKind::Word;
     }
-}
-
-int FindRow(const EntryRow* table, const char* name, bool stopAtFree) {
-    if (!name || !*name) return 0;
-    for (int i = 0; i < kTableSlots; ++i) {
-        if (table[i].Name[0] == '\0') {
-            if (stopAtFree) return 0;
-            continue;
-        }
-        if (std::strcmp(table[i].Name, name) == 0) return i + 1;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -174,9 +166,7 @@ void ToUpper(char* text) {
 
 std::uint8_t LookupKeyword(char* text) {
     ToLower(text);
-    for (const Keyword* k = KeywordTable; k->code != kw::TableEnd; ++k)
-        if (k->word == text) return k->code;
-    return 0;
+    return KeywordCode(MakeKey(text));
 }
 
 void ClearTables() {
@@ -185,20 +175,15 @@ void ClearTables() {
         g.ActionTable[i] = EntryRow{};
         g.ItemTable[i] = ItemRow{};
     }
+    ClearIndexes();
 }
 
-int FindLocation(const char* name) { return FindRow(g.LocationTable, name, false); }
-int FindAction(const char* name) { return FindRow(g.ActionTable, name, false); }
-
-int FindItemIndex(const char* name) {
-    if (!name || !*name) return 0;
-    for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i)
-        if (std::strcmp(g.ItemTable[i].Name, name) == 0) return i + 1;
-    return 0;
-}
+int FindLocation(const char* name) { return FindLabel(LabelKind::Location, MakeKey(name), false); }
+int FindAction(const char* name) { return FindLabel(LabelKind::Action, MakeKey(name), false); }
+int FindItemIndex(const char* name) { return FindLabel(LabelKind::Item, MakeKey(name), true); }
 
 const char* LocationBody(const char* name) {
-    const int slot = FindRow(g.LocationTable, name, true);
+    const int slot = FindLabel(LabelKind::Location, MakeKey(name), true);
     return slot ? g.LocationTable[slot - 1].Body : nullptr;
 }
 

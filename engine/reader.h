@@ -25,7 +25,9 @@ std::uint8_t LookupKeyword(char* text);  // folds text, then its code or 0
 void ToLower(char* text);                // А-Я, A-Z; Ё untouched
 void ToUpper(char* text);
 
-// The entry tables; lookups answer slot + 1, or 0.
+// The entry tables; lookups answer slot + 1, or 0.  They are answered from
+// hash indexes that follow the tables as the label scan fills them (see
+// lookup.h; after laying out rows by hand, call ReindexTables()).
 void ClearTables();
 int FindLocation(const char* name);
 int FindAction(const char* name);

@@ -21,6 +21,7 @@ constexpr int kLocationSize = 64;           // CurrentLocation: 63
 constexpr int kTableSlots = 128;            // rows of each entry table
 constexpr int kLineSize = 256;              // one printed text line: 255
 constexpr int kWordSize = 64;               // a command word or verb: 63
+constexpr int kIndexBuckets = 256;          // hash buckets per entry table
 
 enum class TokenKind : std::uint8_t {
     NoToken = 0,       // the character at ScanPos cannot start a token
@@ -54,6 +55,14 @@ struct ItemRow {
     const char* Body;
 };
 
+// A hash index over one entry table's Names (lookup.cpp): open addressing,
+// linear probing, at most half full.
+struct LabelIndex {
+    std::uint32_t Hash[kIndexBuckets];  // the hash of the Name in Slot
+    std::uint8_t Slot[kIndexBuckets];   // table slot + 1; 0: an empty bucket
+    int Run;                            // slots 0..Run-1 are used and indexed
+};
+
 struct GameState {
     // loader.cpp
     std::unique_ptr<char[]> ScenarioText;  // kTextSize bytes, or none held
@@ -68,6 +77,11 @@ struct GameState {
     EntryRow LocationTable[kTableSlots]{};
     EntryRow ActionTable[kTableSlots]{};
     ItemRow ItemTable[kTableSlots]{};
+
+    // lookup.cpp
+    LabelIndex LocationIndex{};            // over LocationTable's Names
+    LabelIndex ActionIndex{};              // over ActionTable's Names
+    LabelIndex ItemIndex{};                // over ItemTable's Names
 
     // view.cpp
     char CurrentLocation[kLocationSize]{}; // label of the location drawn last

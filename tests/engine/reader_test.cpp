@@ -5,6 +5,7 @@
 #include "cp1251.h"
 #include "errors.h"
 #include "keywords.h"
+#include "lookup.h"
 #include "reader.h"
 #include "support.h"
 
@@ -227,6 +228,7 @@ TEST(Keywords, TableRowsAndCodes) {
 
 TEST_F(ReaderTest, LookupsAreExactAndFindTheLastSlot) {
     CopyField(g.ActionTable[127].Name, kLabelSize, "last");
+    ReindexTables();  // a row after free ones
     EXPECT_EQ(FindAction("last"), 128);
     EXPECT_EQ(FindAction(""), 0);
     CopyField(g.LocationTable[0].Name, kLabelSize, "\"Cave\"");
