@@ -33,8 +33,12 @@ public:
     void WriteRaw(char c);
 
     // A Windows-1251 piece, converted to code page 866, then CR LF when
-    // endLine is set.
+    // endLine is set.  The piece is written whole, whatever its length.
     void AppendText(std::string_view text, bool endLine);
+
+    // Flushes and closes the file; false when it could not be opened or a
+    // write failed.
+    bool Close();
 
 private:
     std::ofstream file_;
