@@ -1,0 +1,42 @@
+// The program's five windows, created once at start-up in this order: the
+// editor (the main window), the room, item and action templates, and the
+// game window.  Only the editor is ever shown by start-up; closing it ends
+// the program, closing any other only hides it.
+#pragma once
+
+#include <memory>
+
+#include "action_window.h"
+#include "editor_window.h"
+#include "game_window.h"
+#include "item_window.h"
+#include "platform.h"
+#include "room_window.h"
+
+namespace mirvol {
+
+class AppWindows {
+public:
+    // Creates the windows, all hidden; the editor starts with "noname.scn",
+    // created empty in the working directory.
+    explicit AppWindows(Platform& platform);
+    ~AppWindows();
+
+    AppWindows(const AppWindows&) = delete;
+    AppWindows& operator=(const AppWindows&) = delete;
+
+    EditorWindow& Editor() { return *editor_; }
+    RoomWindow& Room() { return *room_; }
+    ItemWindow& Item() { return *item_; }
+    ActionWindow& Action() { return *action_; }
+    GameWindow& Game() { return *game_; }
+
+private:
+    std::unique_ptr<EditorWindow> editor_;
+    std::unique_ptr<RoomWindow> room_;
+    std::unique_ptr<ItemWindow> item_;
+    std::unique_ptr<ActionWindow> action_;
+    std::unique_ptr<GameWindow> game_;
+};
+
+}  // namespace mirvol

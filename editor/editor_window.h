@@ -1,0 +1,108 @@
+// The editor: the program's main window with the scenario text, the
+// scenario file commands, the templates' menu and the run button.
+//
+// The editor owns the current scenario.  Its name is kept as an absolute
+// path (the bare "noname.scn" is resolved when it is created), so it names
+// the same file whatever the working directory becomes later.  The working
+// directory follows the folder of the scenario chosen with "Открыть" or
+// "Сохранить как ..." and of the scenario being run, so include lines,
+// continuations and a later "Создать" are taken from there.
+#pragma once
+
+#include <QMainWindow>
+
+#include <string>
+
+#include "platform.h"
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace mirvol {
+
+class GameController;
+
+// What the templates use of the editor.
+class EditorServices {
+public:
+    virtual ~EditorServices() = default;
+
+    // The current scenario's file name (the system's bytes, an absolute
+    // path); empty when no scenario is open.
+    virtual const std::string& CurrentScenarioName() const = 0;
+
+    // Reloads the text area from the current scenario's file.
+    virtual void LoadProg() = 0;
+
+    // The editor's "Открыть": choose a file, make it current, reload.
+    virtual void OpenScenario() = 0;
+
+    // Forgets the current scenario (status line "Нет открытого сценария"),
+    // leaving the text area as it is.
+    virtual void ForgetScenario() = 0;
+
+    // The boxes and dialogs.
+    virtual Platform& platform() = 0;
+};
+
+class EditorWindow : public QMainWindow, public EditorServices {
+    Q_OBJECT
+
+public:
+    // Creates the window hidden, with "noname.scn" as the current scenario.
+    explicit EditorWindow(Platform& platform);
+
+    // The windows the editor shows, created after it.
+    void Connect(QWidget* roomTemplate, QWidget* itemTemplate, QWidget* actionTemplate,
+                 GameController* game);
+
+    // EditorServices.
+    const std::string& CurrentScenarioName() const override { return currentName_; }
+    void LoadProg() override;
+    void OpenScenario() override;
+    void ForgetScenario() override;
+    Platform& platform() override { return platform_; }
+
+    // The commands, as the menus and buttons run them.
+    void NewScenario();   // "Создать"
+    void CloseScenario(); // "Закрыть"
+    bool Save();          // "Сохранить"; false when nothing was written
+    void SaveAs();        // "Сохранить как ..."
+    void Encode();        // "Кодировать"
+    void Run();           // "Запустить"
+    void About();         // "О программе"
+
+    // For the tests: the text area, the status line, the controls.
+    QPlainTextEdit* TextArea() const { return memo_; }
+    QString StatusText() const;
+    QPushButton* RunButton() const { return runButton_; }
+    QPushButton* SaveButton() const { return saveButton_; }
+    QPushButton* ExitButton() const { return exitButton_; }
+    QAction* MenuAction(const QString& text) const;  // by its caption
+
+private:
+    void BuildMenus();
+    void BuildControls();
+    // Connects a menu item or a button to a command run through RunCommand.
+    void OnTriggered(QAction* action, void (EditorWindow::*command)());
+    void SetCurrent(const std::string& fileName, const QString& shown);
+    void ShowTemplate(QWidget* window);  // "Комнату", "Вещь", "Действие"
+    void Box(const QString& text, const QString& caption);
+
+    Platform& platform_;
+    std::string currentName_;
+    QPlainTextEdit* memo_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* runButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    QWidget* roomTemplate_ = nullptr;
+    QWidget* itemTemplate_ = nullptr;
+    QWidget* actionTemplate_ = nullptr;
+    GameController* game_ = nullptr;
+};
+
+}  // namespace mirvol

@@ -1,0 +1,84 @@
+// The game window: four read-only panes, the command field, "Run" and
+// "Close", and the menus "Игра" and "О программе".
+//
+// The window is the engine's Display: the engine prints into its panes and
+// shows and hides it.  Its buttons, menu and command field only forward to
+// the GameController it owns; every handler runs through RunGuarded, so no
+// exception reaches Qt's event loop.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <string_view>
+
+#include "output.h"
+#include "platform.h"
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace mirvol {
+
+class GameController;
+
+class GameWindow : public QWidget, public Display {
+    Q_OBJECT
+
+public:
+    // Creates the window hidden; its controller becomes the engine's display.
+    explicit GameWindow(Platform& platform);
+    ~GameWindow() override;  // releases the scenario text
+
+    GameController& Controller() { return *controller_; }
+
+    // Display.
+    void AddLine(int pane, std::string_view text) override;
+    void ClearPanes() override;
+    void SaveMainPane() override;
+    void RestoreMainPane() override;
+    void ShowGameWindow() override;
+    void CloseGameWindow() override;
+    void MessageBox(std::string_view text, std::string_view caption) override;
+
+    // The handlers of the buttons, the command field and the menu.
+    void RunGame();   // "Run", Enter in the command field
+    void CloseGame(); // "Close"
+    void NewGame();   // "Игра", "Новая"
+    void ExitGame();  // "Игра", "Выход"
+    void About();     // "О программе"
+
+    // For the tests: the lines of a pane (ids 1..4), the controls.
+    QStringList PaneLines(int pane) const;
+    QStringList SnapshotLines() const;
+    QLineEdit* CommandField() const { return edit1_; }
+    QPushButton* RunButton() const { return button2_; }
+    QPushButton* CloseButton() const { return button1_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPlainTextEdit* Pane(int pane) const;  // nullptr for other ids
+    void BuildControls();
+    void RecallCommand(int step);  // Up (-1) / Down (+1) in the command field
+
+    Platform& platform_;
+    QPlainTextEdit* memo1_ = nullptr;  // MainPane
+    QPlainTextEdit* memo2_ = nullptr;  // SightPane
+    QPlainTextEdit* memo3_ = nullptr;  // ExitsPane
+    QPlainTextEdit* memo4_ = nullptr;  // InventoryPane
+    QLineEdit* edit1_ = nullptr;
+    QPushButton* button1_ = nullptr;   // "Close"
+    QPushButton* button2_ = nullptr;   // "Run"
+    QListWidget* listBox1_ = nullptr;  // the MainPane snapshot, never shown
+    int lineCounts_[5] = {};           // lines in each pane, by pane id
+    QStringList history_;              // the commands run, oldest first
+    qsizetype historyPos_ = 0;         // where Up/Down stand in history_
+    std::unique_ptr<GameController> controller_;
+};
+
+}  // namespace mirvol
