@@ -1,0 +1,84 @@
+#include "script.h"
+
+#include "encoder.h"
+#include "unicode.h"
+
+namespace mirvol {
+
+namespace {
+
+// The rest of `line` after `prefix`, when the line starts with it and the
+// rest is not empty.
+bool Argument(std::string_view line, std::string_view prefix, std::string& rest) {
+    if (line.size() <= prefix.size() || line.substr(0, prefix.size()) != prefix) return false;
+    rest = line.substr(prefix.size());
+    return true;
+}
+
+// Exactly two blank-separated names.
+bool TwoNames(std::string_view args, std::string& a, std::string& b) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::string names[3];
+    int count = 0;
+    size_t i = 0;
+    while (i < args.size()) {
+        while (i < args.size() && blank(args[i])) ++i;
+        if (i == args.size()) break;
+        if (count == 2) return false;
+        size_t end = i;
+        while (end < args.size() && !blank(args[end])) ++end;
+        names[count++] = std::string(args.substr(i, end - i));
+        i = end;
+    }
+    if (count != 2) return false;
+    a = names[0];
+    b = names[1];
+    return true;
+}
+
+}  // namespace
+
+ScriptLine ParseScriptLine(std::string_view line) {
+    ScriptLine s;
+    std::string args;
+    if (line == ":close") {
+        s.kind = ScriptLine::Close;
+    } else if (line == ":exit") {
+        s.kind = ScriptLine::Exit;
+    } else if (Argument(line, ":run ", s.first)) {
+        s.kind = ScriptLine::Run;
+    } else if (Argument(line, ":new ", s.first)) {
+        s.kind = ScriptLine::New;
+    } else if (Argument(line, ":encode ", args) && TwoNames(args, s.first, s.second)) {
+        s.kind = ScriptLine::Encode;
+    } else {
+        s.kind = ScriptLine::Command;
+        s.first = std::string(line);
+    }
+    return s;
+}
+
+void PerformScriptLine(GameController& game, const ScriptLine& line) {
+    switch (line.kind) {
+    case ScriptLine::Run:
+        game.RunFromEditor(line.first);
+        break;
+    case ScriptLine::New:
+        game.NewGame(line.first);
+        break;
+    case ScriptLine::Close:
+        RunGuarded([&] { game.Close(); });
+        break;
+    case ScriptLine::Exit:
+        RunGuarded([&] { game.Exit(); });
+        break;
+    case ScriptLine::Encode:
+        RunGuarded([&] { EncodeScenario(line.first, line.second); });
+        break;
+    case ScriptLine::Command:
+        game.RunGame(WinFromUtf8(line.first));
+        break;
+    }
+}
+
+}  // namespace mirvol

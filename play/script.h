@@ -1,0 +1,36 @@
+// Script lines of the terminal player: the game window's buttons and menu,
+// the editor's run and the encoder, written as lines of text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "controller.h"
+
+namespace mirvol {
+
+struct ScriptLine {
+    enum Kind {
+        Run,      // ":run FILE": the editor's "Запустить" after its save
+        New,      // ":new FILE": the game menu's "Новая" with FILE chosen
+        Close,    // ":close": the "Close" button
+        Exit,     // ":exit": the game menu's "Выход"
+        Encode,   // ":encode SOURCE TARGET": the encoder
+        Command,  // anything else: typed into the command field, then Enter
+    };
+    Kind kind = Command;
+    std::string first;   // FILE or SOURCE; for a command its UTF-8 text
+    std::string second;  // TARGET
+};
+
+// Tells a line (UTF-8, its line end already removed) apart.  ":run" and
+// ":new" take the rest of the line after one blank as the file name, which
+// must not be empty; ":encode" takes two names separated by blanks.  Any
+// other shape, ":close " with a trailing blank included, is a command.
+ScriptLine ParseScriptLine(std::string_view line);
+
+// Carries the line out on the controller.  A failure that escapes anything
+// but a run is shown by the top-level handler's box.
+void PerformScriptLine(GameController& game, const ScriptLine& line);
+
+}  // namespace mirvol

@@ -1,0 +1,77 @@
+#include "transcript.h"
+
+#include "controller.h"
+#include "script.h"
+#include "unicode.h"
+
+namespace mirvol {
+
+namespace {
+
+// The escape of a byte, or empty when the byte is written as text.
+std::string Escape(unsigned char c) {
+    switch (c) {
+    case '\r': return "\\r";
+    case '\n': return "\\n";
+    case '\t': return "\\t";
+    case '\\': return "\\\\";
+    default: break;
+    }
+    if (c >= 32 && c != 0x98) return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    return {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+}
+
+void WritePane(std::ostream& out, const char* header, const std::vector<std::string>& lines) {
+    out << '[' << header << "]\n";
+    for (const std::string& line : lines) out << '|' << EscapeText(line) << '\n';
+}
+
+}  // namespace
+
+std::string EscapeText(std::string_view win) {
+    std::string out;
+    size_t plain = 0;  // start of the run of bytes not yet converted
+    for (size_t i = 0; i < win.size(); ++i) {
+        const std::string escape = Escape(static_cast<unsigned char>(win[i]));
+        if (escape.empty()) continue;
+        out += Utf8FromWin(win.substr(plain, i - plain));
+        out += escape;
+        plain = i + 1;
+    }
+    out += Utf8FromWin(win.substr(plain));
+    return out;
+}
+
+void WriteBlock(std::ostream& out, std::string_view line, const RecordingDisplay& shown) {
+    out << "> " << line << '\n';
+    for (const ShownBox& box : shown.boxes)
+        out << "! " << EscapeText(box.caption) << ": " << EscapeText(box.text) << '\n';
+    WritePane(out, "MainPane", shown.Main());
+    WritePane(out, "SightPane", shown.Sight());
+    WritePane(out, "InventoryPane", shown.Inventory());
+    WritePane(out, "ExitsPane", shown.Exits());
+    out << "[window] " << (shown.windowShown ? "shown" : "hidden") << '\n';
+}
+
+bool ReadScriptLine(std::istream& in, std::string& line) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+void PlayTranscript(std::istream& in, std::ostream& out, const std::string& scenario) {
+    RecordingDisplay display;
+    GameController game(display);
+    const auto play = [&](const std::string& line) {
+        display.boxes.clear();
+        PerformScriptLine(game, ParseScriptLine(line));
+        WriteBlock(out, line, display);
+    };
+    if (!scenario.empty()) play(":run " + scenario);
+    std::string line;
+    while (ReadScriptLine(in, line)) play(line);
+    out.flush();
+}
+
+}  // namespace mirvol

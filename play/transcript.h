@@ -1,0 +1,29 @@
+// The transcript: after every script line, the boxes it showed, the four
+// panes and whether the game window is shown, as exact UTF-8 text.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "recorder.h"
+
+namespace mirvol {
+
+// A Windows-1251 text as UTF-8 with the control bytes made visible: \r, \n,
+// \t, \xHH for any other byte below 32 and for 0x98, and \\ for a backslash.
+std::string EscapeText(std::string_view win);
+
+// The block of one script line: "> " and the line, "! caption: text" for
+// each box in `shown`, the panes with their headers, the window's state.
+void WriteBlock(std::ostream& out, std::string_view line, const RecordingDisplay& shown);
+
+// Plays script lines from `in` (a first ":run SCENARIO" line when
+// `scenario` is not empty) and writes their blocks to `out`.
+void PlayTranscript(std::istream& in, std::ostream& out, const std::string& scenario);
+
+// Reads one line without its line feed and drops one trailing CR.
+bool ReadScriptLine(std::istream& in, std::string& line);
+
+}  // namespace mirvol
