@@ -1,4 +1,7 @@
 // The label scan, item places and the lookups of items by any name.
+//
+// A slot here is a table row's index (0..127); the lookups answer slot + 1,
+// or 0 for none, like those of the reader.
 #pragma once
 
 #include <string_view>
@@ -11,19 +14,32 @@ inline constexpr std::string_view kCarriedPlace = "#inve";
 inline constexpr std::string_view kDestroyedPlace = "#уничтожена"_cp;
 
 // Fills the three tables from ScanPos (the start of the text) and puts
-// ScanPos back.  Script errors 1, 5 and 6.
+// ScanPos back.  Only the first token of each line counts; an item's place is
+// the token after its first "расположение".  Labels and places are cut at
+// their 31-character fields.  Script errors 1, 5 (a 129th entry of a kind)
+// and 6 (a label repeated within a kind).
 void ScanLabels();
 
 // Slot + 1 of the first item whose label or an "имя" text equals text,
-// wherever it is; 0 when none.  ScanPos is put back.
+// wherever it is; 0 when none or for the empty text.  ScanPos is put back;
+// CurrentToken holds the last token read.
 int FindItemByAlias(const char* text);
 
-// As FindItemByAlias, from slot `start`, but only items lying at
-// CurrentLocation or carried.  ScanPos and CurrentToken.Text are put back.
+// As FindItemByAlias, from slot `start`, but only items lying here or
+// carried (AtHand).  ScanPos, CurrentToken.Text and the length the last token
+// consumed (for UnreadToken) are put back.
 int FindItemHere(const char* text, int start);
 
-// Sets an item's place (cut at the field).
+// Sets an item's place, cut at the field.
 void SetPlace(int slot, std::string_view place);
+
+// The item's place equals `place` exactly.
 bool PlaceIs(int slot, std::string_view place);
+
+// The item lies at CurrentLocation (never when either is empty).
+bool LiesHere(int slot);
+
+// The item lies here or is carried.
+bool AtHand(int slot);
 
 }  // namespace mirvol

@@ -1,8 +1,291 @@
-// Placeholder until the loader lands: lets tests link.
 #include "loader.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "codepage.h"
+#include "cp1251.h"
+#include "errors.h"
+#include "keywords.h"
+#include "labels.h"
+#include "output.h"
+#include "reader.h"
 #include "state.h"
 
 namespace mirvol {
+
+namespace {
+
+// Where the cursor rests when no game is loaded: reading it gives only the
+// end of the text.
+constexpr char kNoText[] = "";
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId&) const = default;
+};
+
+// One load in progress: where the next character goes and the files being
+// read, outermost first.
+struct Load {
+    char* end;
+    const char* limit;   // the text is full when end reaches it
+    bool full;
+    FileId reading[kMaxIncludeDepth];
+};
+
+// One more file being read, for as long as it is read.
+class Reading {
+public:
+    Reading(Load& load, FileId id) { load.reading[g.IncludeDepth++] = id; }
+    ~Reading() { --g.IncludeDepth; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+};
+
+// Opens a regular file for reading raw bytes; a folder or a device is no
+// scenario.
+File OpenRegular(const std::filesystem::path& path, FileId& id) {
+    if (path.empty()) return {};
+    File file(std::fopen(path.c_str(), "rb"));
+    struct stat st {};
+    if (!file || ::fstat(::fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    id = {st.st_dev, st.st_ino};
+    return file;
+}
+
+void Append(Load& load, char c) {
+    if (load.end >= load.limit) {
+        load.full = true;
+        return;
+    }
+    *load.end++ = c;
+    if (load.end >= load.limit) load.full = true;
+}
+
+bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& folder);
+
+// The include line after a '^': reads the named file in place of the line.
+void Include(Load& load, std::FILE* file, const std::filesystem::path& folder) {
+    char name[kIncludeNameSize];
+    if (!ReadIncludeName(file, name) || g.IncludeDepth >= kMaxIncludeDepth)
+        ScriptError(err::CannotInclude);
+
+    FileId id{};
+    std::filesystem::path path = name;
+    File included = OpenRegular(path, id);
+    if (!included && path.is_relative() && !folder.empty()) {
+        path = folder / name;
+        included = OpenRegular(path, id);
+    }
+    if (!included) ScriptError(err::CannotInclude);
+    for (int i = 0; i < g.IncludeDepth; ++i)
+        if (load.reading[i] == id) ScriptError(err::CannotInclude);  // a cycle
+
+    const char* first = load.end;
+    {
+        Reading reading(load, id);
+        if (!ReadOpenFile(load, included.get(), path.parent_path()))
+            ScriptError(err::CannotInclude);
+    }
+    // A last line without its line end would run into the including line.
+    if (!load.full && load.end > first && load.end[-1] != '\n') {
+        if (load.end[-1] != '\r') Append(load, '\r');
+        Append(load, '\n');
+    }
+}
+
+// Reads an open file, plain or encoded, to its end or until the text is
+// full.  False on a read error.
+bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& folder) {
+    char head[3];
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    if (std::ferror(file)) return false;
+    const bool encoded = got == 3 && std::memcmp(head, "ESC", 3) == 0;
+    if (!encoded) std::rewind(file);
+
+    std::uint8_t counter = kEncodingSeed;
+    int c = 0;
+    while (!load.full && (c = std::getc(file)) != EOF) {
+        auto byte = static_cast<std::uint8_t>(c);
+        if (encoded) {
+            byte = static_cast<std::uint8_t>(byte - counter);
+            counter = static_cast<std::uint8_t>(counter + kEncodingStep);
+        }
+        const char win = DosCharToWin(static_cast<char>(byte));
+        if (!encoded && win == '^')
+            Include(load, file, folder);
+        else
+            Append(load, win);
+    }
+    return !std::ferror(file);
+}
+
+// No game: no text, empty tables, a cursor that reads nothing.
+void Abandon() {
+    ReleaseScenarioText();
+    ClearTables();
+    g.ScanPos = kNoText;
+}
+
+// Everything a load replaces, kept while another file is loaded.
+struct SavedGame {
+    std::unique_ptr<char[]> text;
+    EntryRow locations[kTableSlots];
+    EntryRow actions[kTableSlots];
+    ItemRow items[kTableSlots];
+    bool helpAllowed;
+    bool dropAllowed;
+    int gameOver;
+    const char* scanPos;
+    Token token;
+    int tokenLength;
+};
+
+void Keep(SavedGame& s) {
+    s.text = std::move(g.ScenarioText);
+    std::memcpy(s.locations, g.LocationTable, sizeof s.locations);
+    std::memcpy(s.actions, g.ActionTable, sizeof s.actions);
+    std::memcpy(s.items, g.ItemTable, sizeof s.items);
+    s.helpAllowed = g.HelpAllowed;
+    s.dropAllowed = g.DropAllowed;
+    s.gameOver = g.GameOver;
+    s.scanPos = g.ScanPos;
+    s.token = g.CurrentToken;
+    s.tokenLength = g.TokenLength;
+}
+
+void PutBack(SavedGame& s) {
+    g.ScenarioText = std::move(s.text);
+    ClearTables();  // the reader's view of the tables starts afresh
+    std::memcpy(g.LocationTable, s.locations, sizeof s.locations);
+    std::memcpy(g.ActionTable, s.actions, sizeof s.actions);
+    std::memcpy(g.ItemTable, s.items, sizeof s.items);
+    g.HelpAllowed = s.helpAllowed;
+    g.DropAllowed = s.dropAllowed;
+    g.GameOver = s.gameOver;
+    g.ScanPos = s.scanPos;
+    g.CurrentToken = s.token;
+    g.TokenLength = s.tokenLength;
+}
+
+void ShowLoadError(std::string_view text) { ShowMessage(text, "Error"); }
+
+}  // namespace
+
+bool ReadIncludeName(std::FILE* file, char (&name)[kIncludeNameSize]) {
+    int n = 0;
+    bool fits = true;
+    for (int c = std::getc(file); c != EOF && c != '\r'; c = std::getc(file)) {
+        if (c == ' ' || c == '\t') continue;
+        if (n < kIncludeNameSize - 1)
+            name[n++] = static_cast<char>(c);
+        else
+            fits = false;
+    }
+    name[n] = '\0';
+    return fits;
+}
+
+bool ReadScenarioFile(char*& destination, const char* fileName) {
+    if (!g.ScenarioText || !fileName) return false;
+    FileId id{};
+    const std::filesystem::path path = fileName;
+    File file = OpenRegular(path, id);
+    if (!file) return false;
+
+    Load load{destination, g.ScenarioText.get() + kMaxTextChars, false, {}};
+    load.full = load.end >= load.limit;
+    bool read = false;
+    {
+        Reading reading(load, id);
+        read = ReadOpenFile(load, file.get(), path.parent_path());
+    }
+    destination = load.end;
+    return read;
+}
+
+bool LoadScenario(const char* fileName) {
+    g.ScenarioText.reset();
+    char* block = g.TextAllocationFails ? nullptr : new (std::nothrow) char[kTextSize];
+    if (!block) {
+        ShowLoadError("No Memory");
+        Abandon();
+        return false;
+    }
+    g.ScenarioText.reset(block);
+    g.IncludeDepth = 0;
+    try {
+        char* end = block;
+        if (!ReadScenarioFile(end, fileName)) {
+            ShowLoadError("Error Loading");
+            Abandon();
+            return false;
+        }
+        *end = '\0';
+
+        g.ScanPos = block;
+        ScanLabels();
+        if (g.LocationTable[0].Name[0] == '\0') {
+            ShowLoadError("Нет локаций"_cp);
+            Abandon();
+            return false;
+        }
+
+        g.HelpAllowed = true;
+        g.DropAllowed = true;
+        g.GameOver = 0;
+        g.ScanPos = block;
+        if (EntryHas(kw::NoHelp)) g.HelpAllowed = false;
+        if (EntryHas(kw::NoDrop)) g.DropAllowed = false;
+
+        g.ScanPos = g.LocationTable[0].Body - 1;
+        return true;
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+bool StartGame(const char* fileName) {
+    if (!LoadScenario(fileName)) return false;
+    ReadToken();
+    g.MainPane = kMainPaneId;
+    g.SightPane = kSightPaneId;
+    g.InventoryPane = kInventoryPaneId;
+    g.ExitsPane = kExitsPaneId;
+    return true;
+}
+
+bool LoadScenarioKeepingOld(const char* fileName) {
+    std::unique_ptr<SavedGame> saved(new (std::nothrow) SavedGame);
+    if (!saved) {
+        ShowLoadError("No Memory");
+        return false;
+    }
+    Keep(*saved);
+    try {
+        if (LoadScenario(fileName)) return true;  // the old text goes with `saved`
+    } catch (...) {
+        PutBack(*saved);
+        throw;
+    }
+    PutBack(*saved);
+    return false;
+}
+
 void ReleaseScenarioText() { g.ScenarioText.reset(); }
 bool HasScenarioText() { return g.ScenarioText != nullptr; }
+
 }  // namespace mirvol

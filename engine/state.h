@@ -69,6 +69,7 @@ struct GameState {
     bool HelpAllowed = true;               // cleared by "nohelp"
     bool DropAllowed = true;               // cleared by "nodrop"/"подключить"
     int IncludeDepth = 0;                  // files being read, nested
+    bool TextAllocationFails = false;      // tests: the text block cannot be had
 
     // reader.cpp
     const char* ScanPos = nullptr;         // the one reading cursor

@@ -19,6 +19,7 @@
 #include "recorder.h"
 #include "state.h"
 #include "unicode.h"
+#include "view.h"
 
 namespace mirvol::testing {
 
@@ -67,6 +68,15 @@ protected:
     // Writes a scenario file: UTF-8 text -> code page 866 with CR LF.
     std::string WriteScenario(const std::string& name, std::string_view utf8) {
         return WriteBytes(name, WinToDos(WinText(utf8)));
+    }
+
+    // Writes the scenario as game.scn and starts a game on it; when it has
+    // started, draws the start location as a run from the editor does.
+    bool StartScenario(std::string_view utf8) {
+        WriteScenario("game.scn", utf8);
+        if (!StartGame("game.scn")) return false;
+        ShowLocation();
+        return true;
     }
 
     // A pane's lines in UTF-8, for readable comparisons.

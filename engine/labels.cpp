@@ -1,0 +1,160 @@
+#include "labels.h"
+
+#include <cstring>
+
+#include "errors.h"
+#include "keywords.h"
+#include "reader.h"
+#include "state.h"
+
+namespace mirvol {
+
+namespace {
+
+Token& T() { return g.CurrentToken; }
+
+bool AtHeadCharacter() {
+    const char c = T().Text[0];
+    return T().Kind == TokenKind::Delimiter && T().Text[1] == '\0' &&
+           (c == '#' || c == '$' || c == '@');
+}
+
+// The first free slot of a table for `name` (already cut at the field).
+// A used slot of the same name before it is error 6; no free slot, error 5.
+template <typename Row>
+int FreeSlotFor(const Row* table, const char* name) {
+    for (int i = 0; i < kTableSlots; ++i) {
+        if (table[i].Name[0] == '\0') return i;
+        if (std::strcmp(table[i].Name, name) == 0) ScriptError(err::DuplicateLabel);
+    }
+    ScriptError(err::TableFull);
+}
+
+// Registers the entry whose head character is `head` and whose label is the
+// current token; answers its slot, or -1 for an empty label (nothing to
+// register: the slot would stay free).
+int Register(char head, const char* body) {
+    char name[kLabelSize];
+    CopyField(name, kLabelSize, T().Text);
+    if (name[0] == '\0') return -1;
+    if (head == '$') {
+        const int slot = FreeSlotFor(g.ItemTable, name);
+        ItemRow& row = g.ItemTable[slot];
+        CopyField(row.Name, kLabelSize, name);
+        row.Place[0] = '\0';
+        row.Body = body;
+        return slot;
+    }
+    EntryRow* table = head == '#' ? g.LocationTable : g.ActionTable;
+    const int slot = FreeSlotFor(table, name);
+    CopyField(table[slot].Name, kLabelSize, name);
+    table[slot].Body = body;
+    return slot;
+}
+
+// Copies text into a token-sized holder; false when it is longer than any
+// token or label can be, so that it can match nothing.
+bool CopyWhole(char (&dst)[kTokenSize], const char* text) {
+    if (!text || !*text) return false;
+    const std::size_t n = std::strlen(text);
+    if (n >= sizeof dst) return false;
+    std::memcpy(dst, text, n + 1);
+    return true;
+}
+
+// The item's label, or the token after one of its "имя", equals want.
+// Moves ScanPos.
+bool AnswersTo(int slot, const char* want) {
+    const ItemRow& row = g.ItemTable[slot];
+    if (std::strcmp(row.Name, want) == 0) return true;
+    g.ScanPos = row.Body;
+    while (FindInEntry(kw::Name)) {
+        ReadToken();
+        if (std::strcmp(T().Text, want) == 0) return true;
+    }
+    return false;
+}
+
+bool UsedItemSlot(int slot) { return slot < kTableSlots && g.ItemTable[slot].Name[0] != '\0'; }
+
+}  // namespace
+
+void ScanLabels() {
+    ClearTables();
+    const char* start = g.ScanPos;
+    ReadToken();
+    for (;;) {
+        bool readAgain = false;  // an item's search ended on a line's first token
+        if (AtHeadCharacter()) {
+            const char head = T().Text[0];
+            const char* body = g.ScanPos;
+            ReadToken();
+            const int slot = Register(head, body);
+            if (head == '$') {
+                if (FindInEntry(kw::Placement)) {
+                    ReadToken();
+                    if (slot >= 0) SetPlace(slot, T().Text);
+                } else {
+                    readAgain = true;
+                }
+            }
+        }
+        if (!readAgain && !AtEndOfLine()) SkipLine();
+        if (AtEndOfText()) break;
+        ReadToken();
+    }
+    g.ScanPos = start;
+}
+
+int FindItemByAlias(const char* text) {
+    char want[kTokenSize];
+    if (!CopyWhole(want, text)) return 0;
+    const char* saved = g.ScanPos;
+    int found = 0;
+    for (int i = 0; UsedItemSlot(i); ++i) {
+        if (AnswersTo(i, want)) {
+            found = i + 1;
+            break;
+        }
+    }
+    g.ScanPos = saved;
+    return found;
+}
+
+int FindItemHere(const char* text, int start) {
+    char want[kTokenSize];
+    if (!CopyWhole(want, text)) return 0;
+    char savedText[kTokenSize];
+    std::memcpy(savedText, T().Text, sizeof savedText);
+    const char* savedPos = g.ScanPos;
+    const int savedLength = g.TokenLength;
+    int found = 0;
+    for (int i = start < 0 ? 0 : start; UsedItemSlot(i); ++i) {
+        if (AtHand(i) && AnswersTo(i, want)) {
+            found = i + 1;
+            break;
+        }
+    }
+    std::memcpy(T().Text, savedText, sizeof savedText);
+    g.ScanPos = savedPos;
+    g.TokenLength = savedLength;
+    return found;
+}
+
+void SetPlace(int slot, std::string_view place) {
+    char* dst = g.ItemTable[slot].Place;
+    const std::size_t n = place.size() < kLabelSize - 1 ? place.size() : kLabelSize - 1;
+    std::memcpy(dst, place.data(), n);
+    dst[n] = '\0';
+}
+
+bool PlaceIs(int slot, std::string_view place) { return g.ItemTable[slot].Place == place; }
+
+bool LiesHere(int slot) {
+    const char* place = g.ItemTable[slot].Place;
+    return place[0] != '\0' && std::strcmp(place, g.CurrentLocation) == 0;
+}
+
+bool AtHand(int slot) { return LiesHere(slot) || PlaceIs(slot, kCarriedPlace); }
+
+}  // namespace mirvol
