@@ -2,13 +2,11 @@
 // current scenario file.
 #pragma once
 
-#include <QDialog>
+#include "template_window.h"
 
 namespace mirvol {
 
-class EditorServices;
-
-class ActionWindow : public QDialog {
+class ActionWindow : public TemplateWindow {
     Q_OBJECT
 
 public:
@@ -16,8 +14,21 @@ public:
     // editor's reload and the boxes and dialogs.
     explicit ActionWindow(EditorServices& editor, QWidget* parent = nullptr);
 
+    // "Очистить": the label emptied, the five memos cleared, "Событие"
+    // unticked.
+    void Clear() override;
+
+protected:
+    AddResult Write(const std::string& scenario) override;
+
 private:
-    EditorServices& editor_;
+    QLineEdit* label_ = nullptr;
+    QPlainTextEdit* description_ = nullptr;
+    QPlainTextEdit* needed_ = nullptr;
+    QPlainTextEdit* actions_ = nullptr;
+    QPlainTextEdit* comment_ = nullptr;
+    QPlainTextEdit* notNeeded_ = nullptr;
+    QCheckBox* event_ = nullptr;
 };
 
 }  // namespace mirvol

@@ -2,13 +2,11 @@
 // current scenario file.
 #pragma once
 
-#include <QDialog>
+#include "template_window.h"
 
 namespace mirvol {
 
-class EditorServices;
-
-class ItemWindow : public QDialog {
+class ItemWindow : public TemplateWindow {
     Q_OBJECT
 
 public:
@@ -16,8 +14,27 @@ public:
     // editor's reload and the boxes and dialogs.
     explicit ItemWindow(EditorServices& editor, QWidget* parent = nullptr);
 
+    // "Очистить": the label, location, action, needed and transformation
+    // emptied, then the five memos, then the three boxes unticked.
+    void Clear() override;
+
+protected:
+    AddResult Write(const std::string& scenario) override;
+
 private:
-    EditorServices& editor_;
+    QLineEdit* label_ = nullptr;
+    QPlainTextEdit* description_ = nullptr;
+    QPlainTextEdit* aliases_ = nullptr;
+    QPlainTextEdit* properties_ = nullptr;
+    QPlainTextEdit* appearances_ = nullptr;
+    QLineEdit* location_ = nullptr;
+    QLineEdit* action_ = nullptr;
+    QLineEdit* needed_ = nullptr;
+    QLineEdit* transformation_ = nullptr;
+    QPlainTextEdit* comment_ = nullptr;
+    QCheckBox* canBePickedUp_ = nullptr;
+    QCheckBox* disappears_ = nullptr;
+    QCheckBox* hidden_ = nullptr;
 };
 
 }  // namespace mirvol
