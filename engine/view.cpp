@@ -1,0 +1,160 @@
+#include "view.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "cp1251.h"
+#include "keywords.h"
+#include "labels.h"
+#include "output.h"
+#include "reader.h"
+#include "state.h"
+
+namespace mirvol {
+
+namespace {
+
+Token& T() { return g.CurrentToken; }
+
+// One printed line, cut at kLineSize - 1 characters.
+class Line {
+public:
+    void Append(const char* text) {
+        while (*text && length_ < kLineSize - 1) text_[length_++] = *text++;
+        text_[length_] = '\0';
+    }
+    bool Empty() const { return length_ == 0; }
+    std::string_view View() const { return {text_, static_cast<std::size_t>(length_)}; }
+
+private:
+    char text_[kLineSize] = {};
+    int length_ = 0;
+};
+
+// Prints a text upper-cased; the text is copied, not changed.
+void PrintUpper(int pane, const char* text) {
+    char upper[kTokenSize];
+    CopyField(upper, kTokenSize, text);
+    ToUpper(upper);
+    Print(pane, upper);
+}
+
+// The text after the first "имя" of the entry at ScanPos, else `name`.
+// Moves ScanPos.
+void PrintShownName(int pane, const char* name) {
+    if (FindInEntry(kw::Name)) {
+        ReadToken();
+        Print(pane, T().Text);
+    } else {
+        Print(pane, name);
+    }
+}
+
+struct Direction {
+    std::uint8_t code;
+    std::string_view word;
+};
+
+// The order in which the exits are listed.
+constexpr Direction kDirections[] = {
+    {kw::North, "Север"_cp}, {kw::South, "Юг"_cp},    {kw::West, "Запад"_cp},
+    {kw::East, "Восток"_cp}, {kw::Up, "Вверх"_cp},    {kw::Down, "Вниз"_cp},
+};
+
+// Ends a line of a text block.
+bool EndsBlockLine() {
+    return AtEndOfLine() || AtEndOfText() || IsKeyword(kw::End) || AtEntryHead() || IsNoToken();
+}
+
+void ShowExits(const char* entry) {
+    Print(g.ExitsPane, "ВЫХОДЫ"_cp);
+    for (const Direction& d : kDirections) {
+        g.ScanPos = entry;
+        if (FindInEntry(d.code) && !LineHas(kw::Hidden)) Print(g.ExitsPane, d.word);
+    }
+    g.ScanPos = entry;
+    while (FindInEntry(kw::Passage)) {
+        ReadToken();
+        if (AtEndOfLine() || T().Text[0] == '\0') continue;
+        char name[kTokenSize];
+        CopyField(name, kTokenSize, T().Text);
+        if (!LineHas(kw::Hidden)) Print(g.ExitsPane, name);
+    }
+    g.ScanPos = entry;
+}
+
+}  // namespace
+
+void ShowLocation() {
+    ShowInventory();
+    const char* entry = g.ScanPos;
+    ReadToken();
+    char label[kTokenSize];
+    CopyField(label, kTokenSize, T().Text);
+    // Cut like the labels in the tables, so that places compare with it.
+    CopyField(g.CurrentLocation, kLabelSize, label);
+
+    if (FindInEntry(kw::Name)) {
+        ReadToken();
+        PrintUpper(g.MainPane, T().Text);
+    } else {
+        PrintUpper(g.MainPane, label);
+    }
+
+    g.ScanPos = entry;
+    ShowEntryText(kw::Description, "");
+    g.ScanPos = entry;
+    ShowVisibleItems();
+    ShowExits(entry);
+}
+
+void ShowEntryText(std::uint8_t code, const char* substitution) {
+    if (!FindInEntry(code)) return;
+    ReadToken();  // the rest of the keyword's line starts after this token
+    do {
+        Line line;
+        ReadToken();
+        while (!EndsBlockLine()) {
+            line.Append(IsKeyword(kw::Object) ? substitution : T().Text);
+            ReadToken();
+        }
+        if (!line.Empty()) Print(g.MainPane, line.View());
+    } while (AtEndOfLine());
+}
+
+void ShowComment() {
+    const char* saved = g.ScanPos;
+    ShowEntryText(kw::Comment, "");
+    g.ScanPos = saved;
+}
+
+void ShowVisibleItems() {
+    Print(g.SightPane, "ЧТО МЫ ВИДИМ"_cp);
+    const char* saved = g.ScanPos;
+    bool listed = false;
+    for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
+        if (!LiesHere(i)) continue;
+        g.ScanPos = g.ItemTable[i].Body;
+        if (EntryHas(kw::Hidden)) continue;
+        PrintShownName(g.SightPane, g.ItemTable[i].Name);
+        listed = true;
+    }
+    if (!listed) Print(g.SightPane, "ничего"_cp);
+    g.ScanPos = saved;
+}
+
+void ShowInventory() {
+    Print(g.InventoryPane, "ИНВЕНТАРЬ"_cp);
+    const char* saved = g.ScanPos;
+    bool listed = false;
+    for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
+        if (!PlaceIs(i, kCarriedPlace)) continue;
+        g.ScanPos = g.ItemTable[i].Body;
+        PrintShownName(g.InventoryPane, g.ItemTable[i].Name);
+        listed = true;
+    }
+    if (!listed) Print(g.InventoryPane, "У вас ничего нет."_cp);
+    g.ScanPos = saved;
+}
+
+}  // namespace mirvol
