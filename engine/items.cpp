@@ -1,0 +1,112 @@
+#include "items.h"
+
+#include <cstring>
+
+#include "cp1251.h"
+#include "keywords.h"
+#include "labels.h"
+#include "output.h"
+#include "reader.h"
+#include "state.h"
+#include "view.h"
+
+namespace mirvol {
+
+namespace {
+
+// The item at hand that the word names: the first match only; 0 when none.
+// A word longer than the holder names nothing (it is never cut into a
+// shorter name).
+int NamedItem(const char* word) {
+    if (!word || std::strlen(word) >= kWordSize) return 0;
+    char holder[kWordSize];
+    CopyField(holder, kWordSize, word);
+    return FindItemHere(holder, 0);
+}
+
+// Whether the item's entry says it can be picked up.  Moves ScanPos.
+bool Takeable(int slot) {
+    g.ScanPos = g.ItemTable[slot].Body;
+    return EntryHas(kw::Takeable);
+}
+
+}  // namespace
+
+void TakeItem(const char* word) {
+    const char* saved = g.ScanPos;
+    const int found = NamedItem(word);
+    if (!found || !LiesHere(found - 1)) {
+        SayMissing();
+        g.ScanPos = saved;
+        return;
+    }
+    const int slot = found - 1;
+    if (Takeable(slot)) {
+        SayDone();
+        SetPlace(slot, kCarriedPlace);
+    } else {
+        SayCannot();
+    }
+    g.ScanPos = saved;
+    ShowVisibleItems();
+    ShowInventory();
+}
+
+void DropItem(const char* word) {
+    const char* saved = g.ScanPos;
+    const int found = NamedItem(word);
+    if (!found || !PlaceIs(found - 1, kCarriedPlace)) {
+        SayMissing();
+        g.ScanPos = saved;
+        return;
+    }
+    const int slot = found - 1;
+    if (Takeable(slot)) {
+        SetPlace(slot, g.CurrentLocation);
+        SayDone();
+    } else {
+        SayCannot();
+    }
+    g.ScanPos = saved;
+    ShowVisibleItems();
+    ShowInventory();
+}
+
+void ExamineItem(const char* word) {
+    const char* saved = g.ScanPos;
+    const int found = FindItemHere(word, 0);
+    if (!found) {
+        SayCannot();
+        g.ScanPos = saved;
+        return;
+    }
+    const ItemRow& row = g.ItemTable[found - 1];
+    g.ScanPos = row.Body;
+    char title[kLabelSize];
+    CopyField(title, kLabelSize, row.Name);
+    ToUpper(title);
+    Print(g.MainPane, title);
+    ShowEntryText(kw::Description, "");
+    g.ScanPos = saved;
+}
+
+void ShowVocabulary() {
+    Print(g.MainPane, "Примерный словарь"_cp);
+    for (int row = kFirstVocabularyRow; KeywordTable[row].code != kw::TableEnd; ++row)
+        Print(g.MainPane, KeywordTable[row].word);
+    if (!g.HelpAllowed) return;
+
+    const char* saved = g.ScanPos;
+    for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
+        g.ScanPos = g.ItemTable[i].Body;
+        if (FindInEntry(kw::Action)) {
+            ReadToken();
+            Print(g.MainPane, g.CurrentToken.Text);
+        }
+    }
+    g.ScanPos = saved;
+    for (int i = 0; i < kTableSlots && g.ActionTable[i].Name[0]; ++i)
+        Print(g.MainPane, g.ActionTable[i].Name);
+}
+
+}  // namespace mirvol
