@@ -1,0 +1,61 @@
+// Fixture for tests that play a scenario: start it, type commands, look at
+// the world.  Texts are UTF-8 in the tests and Windows-1251 in the engine.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands.h"
+#include "reader.h"
+#include "support.h"
+#include "view.h"
+
+namespace mirvol::testing {
+
+class PlayTest : public EngineTest {
+protected:
+    // Writes the scenario, starts it and draws the first location into the
+    // panes; the game window counts as shown.
+    void Start(std::string_view utf8, const std::string& name = "game.scn") {
+        WriteScenario(name, utf8);
+        ASSERT_TRUE(StartGame(name.c_str()));
+        ShowLocation();
+        out.ShowGameWindow();
+    }
+
+    // Types one command line.
+    void Type(std::string_view utf8) {
+        const std::string command = WinFromUtf8(utf8);
+        ExecuteCommand(command.c_str());
+    }
+
+    // Types the commands in turn.
+    void TypeAll(const std::vector<std::string>& commands) {
+        for (const std::string& c : commands) Type(c);
+    }
+
+    // Where the item labelled so lies ("" when there is no such item).
+    std::string PlaceOf(std::string_view utf8Label) const {
+        const std::string label = WinFromUtf8(utf8Label);
+        const int item = FindItemIndex(label.c_str());
+        return item ? Utf8FromWin(g.ItemTable[item - 1].Place) : "";
+    }
+
+    std::string Location() const { return Utf8FromWin(g.CurrentLocation); }
+
+    // The cursor rests at the Body of the player's location.
+    bool Resting() const {
+        return g.ScanPos != nullptr && g.ScanPos == LocationBody(g.CurrentLocation);
+    }
+};
+
+// Names the cases of a parameterised test after their `id` field.
+struct CaseId {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        return info.param.id;
+    }
+};
+
+}  // namespace mirvol::testing
