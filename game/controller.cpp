@@ -142,4 +142,6 @@ void GameController::About() { ShowMessage("Интерпретатор текс�
 
 bool GameController::HasScenario() const { return HasScenarioText(); }
 
+bool GameController::IsGameOver() const { return g.GameOver != 0; }
+
 }  // namespace mirvol

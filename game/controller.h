@@ -60,6 +60,9 @@ public:
     // Whether a scenario text is held, that is whether commands are played.
     bool HasScenario() const;
 
+    // Whether the game has ended: the next command hides the window first.
+    bool IsGameOver() const;
+
 private:
     Display& display_;
 };

@@ -14,7 +14,6 @@
 #include "cp1251.h"
 #include "recorder.h"
 #include "script.h"
-#include "state.h"
 #include "transcript.h"
 #include "unicode.h"
 
@@ -110,7 +109,7 @@ private:
                 if (!joined.empty()) joined += ", ";
                 joined += EscapeText(pane[i]);
             }
-            last = "  " + std::string(title) + ": " + joined;
+            last = "  " + std::string(title) + ": " + (joined.empty() ? "нет" : joined);
         }
         if (!last.empty()) std::cout << last << '\n';
     }
@@ -125,6 +124,8 @@ constexpr const char* kHelp =
     "Служебные команды:\n"
     "  :new ФАЙЛ   начать другой сценарий\n"
     "  :restart    начать этот сценарий заново\n"
+    "  :close      закрыть игру (кнопка \"Close\")\n"
+    "  :encode СЦЕНАРИЙ ФАЙЛ   закодировать сценарий\n"
     "  :about      о программе\n"
     "  :help       эта справка\n"
     "  :quit       выйти (или Ctrl-D)\n";
@@ -182,6 +183,13 @@ private:
             Start(parsed.first);
             return true;
         }
+        if (parsed.kind != ScriptLine::Command) {  // the window's buttons, the encoder
+            const bool playing = game_.HasScenario() && display_.windowShown;
+            PerformScriptLine(game_, parsed);
+            display_.FlushStory();
+            if (playing && !display_.windowShown) return OfferAnotherGame();
+            return true;
+        }
         if (!game_.HasScenario()) {
             std::cout << "Игра не идёт: :new ФАЙЛ начнёт сценарий, :quit — выход.\n";
             return true;
@@ -189,7 +197,7 @@ private:
         game_.RunGame(WinFromUtf8(line));
         display_.FlushStory();
         display_.ShowSummary();
-        if (g.GameOver || !display_.windowShown) return OfferAnotherGame();
+        if (game_.IsGameOver() || !display_.windowShown) return OfferAnotherGame();
         return true;
     }
 
@@ -202,6 +210,7 @@ private:
                 return Start(scenario_);
             if (answer == "н" || answer == "нет" || answer == "n" || answer == "no") return false;
         }
+        std::cout << '\n';
         return false;
     }
 
