@@ -1,6 +1,8 @@
 #include "reader.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "errors.h"
 #include "keywords.h"
@@ -15,14 +17,24 @@ constexpr char kLF = '\n';
 
 bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 
-bool IsDelimiter(unsigned char c) {
-    return c != 0 && std::strchr("+-^*/%=;(),><[]#$@.", c) != nullptr;
-}
-
+// The two character sets, looked up in a table of 256 flags: every character
+// of every word is tested.
+constexpr std::string_view kDelimiters = "+-^*/%=;(),><[]#$@.";
 // Ends a word or a number.  The full stop, the quote and the line feed do not.
-bool IsTerminator(unsigned char c) {
-    return c == 0 || c == '\t' || c == kCR || std::strchr(" ;#$@[],+-<>/*%^=()", c) != nullptr;
-}
+constexpr std::string_view kTerminators{" ;#$@[],+-<>/*%^=()\t\r\0", 22};
+
+constexpr std::uint8_t kDelimiterFlag = 1;
+constexpr std::uint8_t kTerminatorFlag = 2;
+
+constexpr std::array<std::uint8_t, 256> kCharFlags = [] {
+    std::array<std::uint8_t, 256> flags{};
+    for (const char c : kDelimiters) flags[static_cast<unsigned char>(c)] |= kDelimiterFlag;
+    for (const char c : kTerminators) flags[static_cast<unsigned char>(c)] |= kTerminatorFlag;
+    return flags;
+}();
+
+bool IsDelimiter(unsigned char c) { return kCharFlags[c] & kDelimiterFlag; }
+bool IsTerminator(unsigned char c) { return kCharFlags[c] & kTerminatorFlag; }
 
 bool IsWordStart(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192;
