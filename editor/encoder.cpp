@@ -53,7 +53,7 @@ std::optional<Source> ReadSource(const std::string& name) {
 
 // Reads the include name that follows a '^' at bytes[pos - 1]: up to and
 // through the next CR, or up to a bare LF (left in place), or to the end.
-// Blanks are dropped.  An unusable name (too long, holding a zero byte)
+// Blanks and tabs are dropped.  An unusable name (too long, holding a zero byte)
 // comes back empty, which names no file.
 std::string ReadIncludeName(const std::string& bytes, std::size_t& pos) {
     std::string name;
@@ -66,7 +66,7 @@ std::string ReadIncludeName(const std::string& bytes, std::size_t& pos) {
         }
         if (c == '\n') break;
         ++pos;
-        if (c == ' ') continue;
+        if (c == ' ' || c == '\t') continue;
         if (c == '\0') usable = false;
         name += c;
     }
@@ -111,7 +111,8 @@ public:
         std::optional<Source> source = ReadSource(name);
         if (!source) return false;
         std::string& bytes = source->bytes;
-        if (!open_.empty() && !bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
+        if (!open_.empty() && !bytes.empty() && bytes.back() != '\n')
+            bytes += bytes.back() == '\r' ? "\n" : "\r\n";
         open_.emplace_back(name);
         std::string chunk;
         for (std::size_t pos = 0; pos < bytes.size();) {

@@ -4,13 +4,15 @@
 //
 // Sources are read as raw bytes (code page 866, CR LF).  Every '^' begins
 // an include line: the rest of the line up to its CR (or up to a bare LF,
-// which stays in the source, or up to the end of the file), blanks dropped,
-// names a file; a relative name is taken from the working directory.  A file
-// that is already being encoded (an include cycle), a name longer than
-// kMaxIncludeName bytes, a name holding a zero byte and anything that is not
-// a regular file contribute nothing.  A zero byte in a source is encoded like
-// any other byte.  A source that is itself encoded (it begins with "ESC") is
-// decoded first and has no include lines, as the player reads it.
+// which stays in the source, or up to the end of the file), blanks and tabs
+// dropped, names a file, looked up from the working directory, then from the
+// folder of the file holding the line.  An included file whose last line has
+// no line end gets one.  A file that is already being encoded (an include
+// cycle), a name longer than kMaxIncludeName bytes, a name holding a zero
+// byte and anything that is not a regular file contribute nothing.  A zero
+// byte in a source is encoded like any other byte.  A source that is itself
+// encoded (it begins with "ESC") is decoded first and has no include lines,
+// as the player reads it.
 #pragma once
 
 #include <cstddef>

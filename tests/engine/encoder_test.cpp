@@ -12,6 +12,7 @@
 
 using namespace mirvol;
 using mirvol::testing::EngineTest;
+using mirvol::testing::WinText;
 
 namespace {
 
@@ -97,6 +98,9 @@ TEST_F(EncoderTest, WritesTheScenarioAsItShouldDecode) {
         {"include line with a bare line feed", "^inc.scn\nz\r\n", {{"inc.scn", "x\r\n"}}, "x\r\n \nz\r\n"},
         {"included file without a last line end gets one", "^inc.scn\r\n", {{"inc.scn", "x"}},
          "x\r\n \n"},
+        {"included file ending in a lone CR gets its line feed", "^inc.scn\r\n",
+         {{"inc.scn", "x\r"}}, "x\r\n \n"},
+        {"tabs in a name are dropped", "^in\tc.scn\r\n", {{"inc.scn", "x\r\n"}}, "x\r\n \n"},
         {"include found beside the including file", "^lib/a.scn\r\n",
          {{"lib/a.scn", "1\r\n^b.scn\r\n"}, {"lib/b.scn", "2\r\n"}}, "1\r\n2\r\n \n \n"},
         {"the working folder comes first", "^lib/a.scn\r\n",
@@ -202,6 +206,25 @@ TEST_F(EncoderTest, TargetThatCannotBeCreatedIsReported) {
     WriteBytes("main.scn", "#a\r\n");
     EXPECT_FALSE(EncodeScenario("main.scn", "no-such-folder/out.scc"));
     EXPECT_FALSE(EncodeScenario("main.scn", "."));
+}
+
+TEST_F(EncoderTest, TheLoaderReadsTheTargetBack) {
+    // Over 256 bytes, so the counter wraps; an include and runs of blanks.
+    std::string plain = "#зал\n   Описание\n  \"Большой    зал.\"\n Конец\n^ lib.scn\n";
+    for (int i = 0; i < 20; ++i) plain += " ИМЯ  \"холл номер " + std::to_string(i) + "\"\n";
+    WriteScenario("main.scn", plain);
+    WriteScenario("lib.scn", "$ключ\n РАСПОЛОЖЕНИЕ   зал\n");
+    ASSERT_TRUE(EncodeScenario("main.scn", "out.scc"));
+    ASSERT_GT(ReadAll("out.scc").size(), 300u);
+    ASSERT_TRUE(LoadScenario("out.scc"));
+    // The include line ends in a blank and a lone line feed.
+    std::string rest;
+    for (int i = 0; i < 20; ++i) rest += " ИМЯ \"холл номер " + std::to_string(i) + "\"\n";
+    const std::string expected =
+        WinText("#зал\n Описание\n \"Большой зал.\"\n Конец\n$ключ\n РАСПОЛОЖЕНИЕ зал\n") +
+        " \n" + WinText(rest);
+    EXPECT_EQ(std::string(g.ScenarioText.get()), expected);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace
