@@ -1,6 +1,7 @@
 #include "items.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "cp1251.h"
 #include "keywords.h"
@@ -30,47 +31,33 @@ bool Takeable(int slot) {
     return EntryHas(kw::Takeable);
 }
 
+// Take (the item must lie here; it goes to the inventory) or drop (it must
+// be carried; it goes here).  Only an item that can be picked up moves.
+void MoveItem(const char* word, bool taking) {
+    const char* saved = g.ScanPos;
+    const int found = NamedItem(word);
+    const bool inPlace = found && (taking ? LiesHere(found - 1) : PlaceIs(found - 1, kCarriedPlace));
+    if (!inPlace) {
+        SayMissing();
+        g.ScanPos = saved;
+        return;
+    }
+    const int slot = found - 1;
+    if (Takeable(slot)) {
+        SetPlace(slot, taking ? kCarriedPlace : std::string_view(g.CurrentLocation));
+        SayDone();
+    } else {
+        SayCannot();
+    }
+    g.ScanPos = saved;
+    ShowVisibleItems();
+    ShowInventory();
+}
+
 }  // namespace
 
-void TakeItem(const char* word) {
-    const char* saved = g.ScanPos;
-    const int found = NamedItem(word);
-    if (!found || !LiesHere(found - 1)) {
-        SayMissing();
-        g.ScanPos = saved;
-        return;
-    }
-    const int slot = found - 1;
-    if (Takeable(slot)) {
-        SayDone();
-        SetPlace(slot, kCarriedPlace);
-    } else {
-        SayCannot();
-    }
-    g.ScanPos = saved;
-    ShowVisibleItems();
-    ShowInventory();
-}
-
-void DropItem(const char* word) {
-    const char* saved = g.ScanPos;
-    const int found = NamedItem(word);
-    if (!found || !PlaceIs(found - 1, kCarriedPlace)) {
-        SayMissing();
-        g.ScanPos = saved;
-        return;
-    }
-    const int slot = found - 1;
-    if (Takeable(slot)) {
-        SetPlace(slot, g.CurrentLocation);
-        SayDone();
-    } else {
-        SayCannot();
-    }
-    g.ScanPos = saved;
-    ShowVisibleItems();
-    ShowInventory();
-}
+void TakeItem(const char* word) { MoveItem(word, true); }
+void DropItem(const char* word) { MoveItem(word, false); }
 
 void ExamineItem(const char* word) {
     const char* saved = g.ScanPos;

@@ -7,12 +7,14 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "codepage.h"
 #include "cp1251.h"
 #include "errors.h"
 #include "keywords.h"
 #include "labels.h"
+#include "lookup.h"
 #include "output.h"
 #include "reader.h"
 #include "state.h"
@@ -153,31 +155,20 @@ struct SavedGame {
     int tokenLength;
 };
 
-void Keep(SavedGame& s) {
-    s.text = std::move(g.ScenarioText);
-    std::memcpy(s.locations, g.LocationTable, sizeof s.locations);
-    std::memcpy(s.actions, g.ActionTable, sizeof s.actions);
-    std::memcpy(s.items, g.ItemTable, sizeof s.items);
-    s.helpAllowed = g.HelpAllowed;
-    s.dropAllowed = g.DropAllowed;
-    s.gameOver = g.GameOver;
-    s.scanPos = g.ScanPos;
-    s.token = g.CurrentToken;
-    s.tokenLength = g.TokenLength;
-}
-
-void PutBack(SavedGame& s) {
-    g.ScenarioText = std::move(s.text);
-    ClearTables();  // the reader's view of the tables starts afresh
-    std::memcpy(g.LocationTable, s.locations, sizeof s.locations);
-    std::memcpy(g.ActionTable, s.actions, sizeof s.actions);
-    std::memcpy(g.ItemTable, s.items, sizeof s.items);
-    g.HelpAllowed = s.helpAllowed;
-    g.DropAllowed = s.dropAllowed;
-    g.GameOver = s.gameOver;
-    g.ScanPos = s.scanPos;
-    g.CurrentToken = s.token;
-    g.TokenLength = s.tokenLength;
+// Exchanges everything a load replaces with `s`; the reader's label indexes
+// follow the tables.
+void Exchange(SavedGame& s) {
+    std::swap(s.text, g.ScenarioText);
+    std::swap(s.locations, g.LocationTable);
+    std::swap(s.actions, g.ActionTable);
+    std::swap(s.items, g.ItemTable);
+    std::swap(s.helpAllowed, g.HelpAllowed);
+    std::swap(s.dropAllowed, g.DropAllowed);
+    std::swap(s.gameOver, g.GameOver);
+    std::swap(s.scanPos, g.ScanPos);
+    std::swap(s.token, g.CurrentToken);
+    std::swap(s.tokenLength, g.TokenLength);
+    ReindexTables();
 }
 
 void ShowLoadError(std::string_view text) { ShowMessage(text, "Error"); }
@@ -269,19 +260,19 @@ bool StartGame(const char* fileName) {
 }
 
 bool LoadScenarioKeepingOld(const char* fileName) {
-    std::unique_ptr<SavedGame> saved(new (std::nothrow) SavedGame);
+    std::unique_ptr<SavedGame> saved(new (std::nothrow) SavedGame{});
     if (!saved) {
         ShowLoadError("No Memory");
         return false;
     }
-    Keep(*saved);
+    Exchange(*saved);  // the old game out of the way, a clean one in its place
     try {
         if (LoadScenario(fileName)) return true;  // the old text goes with `saved`
     } catch (...) {
-        PutBack(*saved);
+        Exchange(*saved);
         throw;
     }
-    PutBack(*saved);
+    Exchange(*saved);
     return false;
 }
 

@@ -83,6 +83,28 @@ void ShowExits(const char* entry) {
     g.ScanPos = entry;
 }
 
+// Lists in `pane`, by the name it is shown under, each item for which
+// `listed` holds (asked with ScanPos at the item's Body, which it keeps);
+// false when none is.  ScanPos is put back.
+bool ListItems(int pane, bool (*listed)(int slot)) {
+    const char* saved = g.ScanPos;
+    bool any = false;
+    for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
+        g.ScanPos = g.ItemTable[i].Body;
+        if (!listed(i)) continue;
+        PrintShownName(pane, g.ItemTable[i].Name);
+        any = true;
+    }
+    g.ScanPos = saved;
+    return any;
+}
+
+// Lies here and is not hidden.
+bool Visible(int slot) { return LiesHere(slot) && !EntryHas(kw::Hidden); }
+
+// Carried, hidden or not.
+bool Carried(int slot) { return PlaceIs(slot, kCarriedPlace); }
+
 }  // namespace
 
 void ShowLocation() {
@@ -130,31 +152,12 @@ void ShowComment() {
 
 void ShowVisibleItems() {
     Print(g.SightPane, "ЧТО МЫ ВИДИМ"_cp);
-    const char* saved = g.ScanPos;
-    bool listed = false;
-    for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
-        if (!LiesHere(i)) continue;
-        g.ScanPos = g.ItemTable[i].Body;
-        if (EntryHas(kw::Hidden)) continue;
-        PrintShownName(g.SightPane, g.ItemTable[i].Name);
-        listed = true;
-    }
-    if (!listed) Print(g.SightPane, "ничего"_cp);
-    g.ScanPos = saved;
+    if (!ListItems(g.SightPane, Visible)) Print(g.SightPane, "ничего"_cp);
 }
 
 void ShowInventory() {
     Print(g.InventoryPane, "ИНВЕНТАРЬ"_cp);
-    const char* saved = g.ScanPos;
-    bool listed = false;
-    for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
-        if (!PlaceIs(i, kCarriedPlace)) continue;
-        g.ScanPos = g.ItemTable[i].Body;
-        PrintShownName(g.InventoryPane, g.ItemTable[i].Name);
-        listed = true;
-    }
-    if (!listed) Print(g.InventoryPane, "У вас ничего нет."_cp);
-    g.ScanPos = saved;
+    if (!ListItems(g.InventoryPane, Carried)) Print(g.InventoryPane, "У вас ничего нет."_cp);
 }
 
 }  // namespace mirvol

@@ -5,8 +5,10 @@
 
 namespace mirvol {
 
-// ScanPos at a location's Body: sets CurrentLocation and fills the panes
-// (inventory, title, description, visible items, exits).  ScanPos unchanged.
+// ScanPos at a location's Body: sets CurrentLocation (the label, cut at the
+// 31 characters of a table label so that item places compare with it) and
+// fills the panes in this order: inventory, title, description, visible
+// items, exits.  ScanPos unchanged.  Adds lines; never clears a pane.
 void ShowLocation();
 
 // Prints the text block after the first keyword `code` of the entry to
