@@ -22,8 +22,8 @@ namespace mirvol {
 
 namespace {
 
-constexpr int kWordFieldSize = kLabelSize;         // object and property word: 31
-constexpr int kNestedTextSize = kLineSize;         // a nested run's command: 255
+constexpr int kWordFieldSize = kLabelSize;           // object and property word: 31
+constexpr int kNestedTextSize = kLineSize;           // a nested run's command: 255
 constexpr int kAlternativeTextSize = kLineSize - 1;  // an alternative's: 254
 
 constexpr std::string_view kUnknownItem = "Неизвестный предмет или предмет не указан."_cp;
@@ -42,10 +42,10 @@ constexpr std::string_view kForbidItemAt = "Где-то что-то не так"
 
 // The state of one run; nested and alternative runs have their own.
 struct Run {
-    const char* body;        // the action's Body: every phase starts here
-    const char* returnPos;   // where ScanPos goes when the run ends
-    bool typed;              // the player typed it: messages are printed
-    bool failed = false;     // a requirement or prohibition failed
+    const char* body;                     // the action's Body: every phase starts here
+    const char* returnPos;                // where ScanPos goes when the run ends
+    bool typed;                           // the player typed it: messages are printed
+    bool failed = false;                  // a requirement or prohibition failed
     char objectWord[kWordFieldSize]{};    // "предмет" stands for it
     char propertyWord[kWordFieldSize]{};  // after the last "свойство" qualifier
 };
@@ -162,7 +162,8 @@ bool CheckLine(Run& run, bool forbid) {
     ReadToken();
     if (g.CurrentToken.Kind == TokenKind::LocationName) {
         const bool at = std::strcmp(g.CurrentLocation, g.CurrentToken.Text) == 0;
-        if (at == forbid) Fail(run, forbid ? kForbidPlayerAt : kNeedPlayerAt, LineHas(kw::Otherwise));
+        if (at == forbid)
+            Fail(run, forbid ? kForbidPlayerAt : kNeedPlayerAt, LineHas(kw::Otherwise));
         return true;
     }
     const int item = ItemOfToken(run);

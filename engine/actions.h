@@ -3,16 +3,21 @@
 
 namespace mirvol {
 
-// Action runs nested deeper than this end the command with a script error,
+// Action runs nested deeper than this end the command with script error 12,
 // so an action that leads back into itself cannot exhaust the stack.
 constexpr int kMaxRunDepth = 64;
 
 // Runs the action whose slot + 1 is in CurrentToken.Code.  The object word is
-// the first token of commandText.  `typed`: the player typed it (messages
-// are printed only then).  ScanPos is put back on return.
+// the first token of commandText (cut at 31 characters; empty at the end of
+// the text or of a line).  `typed`: the player typed it (messages are printed
+// only then).  ScanPos is put back on return.  A location on an effect line
+// leaves out the rest of this run's effects; callers go on from their own
+// positions.
 void RunAction(const char* commandText, bool typed);
 
-// Reads an alternative clause ("иначе" action ...) at ScanPos and runs it.
+// Reads an alternative clause ("иначе" action ...) at ScanPos and runs it
+// quietly; ScanPos ends at the end of that line.  Script error 7 when it
+// names no action.
 void RunAlternative(const char* objectWord);
 
 }  // namespace mirvol

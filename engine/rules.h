@@ -4,9 +4,10 @@
 namespace mirvol {
 
 // Applies the rules of the item in `slot` (0-based) for the verb read first
-// from verbText.  1: handled; 0: not this item's business.  ScanPos is at
-// the resting position on entry and on return (after a "переход": the
-// reached location's Body).
+// from verbText (a verb longer than 63 characters names none).  1: handled;
+// 0: not this item's business, nothing changed.  ScanPos is at the resting
+// position on entry and on return (after a "переход": the reached location's
+// Body; a location marked "выход" closes the game window at once).
 int ItemUse(int slot, const char* verbText);
 
 }  // namespace mirvol

@@ -3,7 +3,6 @@
 #include "actions.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "errors.h"
@@ -11,9 +10,6 @@
 
 namespace mirvol::testing {
 namespace {
-
-using Lines = std::vector<std::string>;
-using Places = std::vector<std::pair<std::string, std::string>>;
 
 // At the start the player is in "зал"; "ключ" (also "ключик") and "ваза"
 // lie there, "монета" lies in "сад", "фонарь" is carried.
@@ -178,14 +174,12 @@ TEST_P(ActionTest, Runs) {
     else
         RunQuietly(c.command);
     EXPECT_EQ(Main(), c.main);
-    for (const auto& [item, place] : c.places) EXPECT_EQ(PlaceOf(item), place) << item;
+    ExpectPlaces(c.places);
     EXPECT_EQ(Location(), "зал");
     EXPECT_TRUE(Resting());
     EXPECT_EQ(g.RunDepth, 0);
     EXPECT_TRUE(out.boxes.empty());
 }
-
-const std::string kDestroyed = "#уничтожена";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActionTest,

@@ -10,8 +10,6 @@
 namespace mirvol::testing {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 constexpr std::string_view kWorld = R"(Мир для прогулок
 #зал
  Описание
@@ -245,29 +243,20 @@ TEST_F(PlayTest, ContinuationPlaysTheOtherFile) {
     EXPECT_TRUE(out.boxes.empty());
 }
 
-TEST_F(PlayTest, ContinuationFileMissing) {
-    Start(kWorld);
-    EXPECT_THROW(Type("вниз"), ScriptFailure);
-    EXPECT_EQ(Boxes(), (Lines{"ERROR: Файл не найден"}));
-    EXPECT_EQ(Location(), "зал");
-    EXPECT_TRUE(Resting());
-    Type("восток");
-    EXPECT_EQ(Location(), "кухня");
-}
-
 struct BrokenPart {
     const char* id;
-    std::string_view text;
+    const char* text;  // nullptr: there is no such file
     bool throws;
     const char* box;
 };
 
 class BrokenContinuationTest : public PlayTest, public ::testing::WithParamInterface<BrokenPart> {};
 
-// The other file opens but does not load: the old game goes on.
+// The other file is missing, or opens but does not load: the old game goes
+// on.
 TEST_P(BrokenContinuationTest, OldGameStillPlays) {
     const BrokenPart& c = GetParam();
-    WriteScenario("part2.scn", c.text);
+    if (c.text) WriteScenario("part2.scn", c.text);
     Start(kWorld);
     if (c.throws) {
         EXPECT_THROW(Type("вниз"), ScriptFailure);
@@ -283,12 +272,13 @@ TEST_P(BrokenContinuationTest, OldGameStillPlays) {
     EXPECT_EQ(PlaceOf("ключ"), "#inve");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BrokenContinuationTest,
-                         ::testing::Values(BrokenPart{"NoLocation", "$камень\n", false,
-                                                      "Error: Нет локаций"},
-                                           BrokenPart{"DuplicateLabel", "#берег\n#берег\n", true,
-                                                      "ERROR: Дублирование меток"}),
-                         CaseId());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenContinuationTest,
+    ::testing::Values(BrokenPart{"Missing", nullptr, true, "ERROR: Файл не найден"},
+                      BrokenPart{"NoLocation", "$камень\n", false, "Error: Нет локаций"},
+                      BrokenPart{"DuplicateLabel", "#берег\n#берег\n", true,
+                                 "ERROR: Дублирование меток"}),
+    CaseId());
 
 constexpr std::string_view kPit = R"(
 #дом
@@ -325,12 +315,33 @@ TEST_F(PlayTest, UnclosedQuoteTypedRepairsTheCursor) {
     EXPECT_EQ(Location(), "сарай");
 }
 
+TEST_F(PlayTest, ContinuationIntoFinalLocationEndsTheGame) {
+    WriteScenario("part2.scn", "#конец\n ВЫХОД\n");
+    Start(kWorld);
+    Type("вниз");
+    EXPECT_EQ(Location(), "конец");
+    EXPECT_EQ(g.GameOver, 1);
+}
+
 constexpr std::string_view kLoops = R"(
 #зал
  СЕВЕР зал
  СОБЫТИЕ эхо
+#двор
+ ЗАПАД двор
+ СОБЫТИЕ оглядеться
+ СОБЫТИЕ осмотреться
 @эхо
  ДЕЙСТВИЕ эхо
+@оглядеться
+ Описание
+  "Вы оглядываетесь."
+ Конец
+ ДЕЙСТВИЕ двор
+@осмотреться
+ Описание
+  "Никого."
+ Конец
 )";
 
 // An event that calls itself ends the command with a script error, not a
@@ -343,6 +354,16 @@ TEST_F(PlayTest, SelfCallingEventEndsTheCommand) {
     EXPECT_TRUE(Resting());
     Type("выход");
     EXPECT_EQ(g.GameOver, 1);
+}
+
+// An event whose action names the location on an effect line runs once; the
+// next event follows.
+TEST_F(PlayTest, EventRescanningItsLocationRunsOnce) {
+    Start(kLoops);
+    MovePlayerTo("двор");
+    Type("запад");
+    EXPECT_EQ(Main(), (Lines{"ДВОР", "Вы оглядываетесь.", "Никого."}));
+    EXPECT_TRUE(Resting());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "commands.h"
@@ -12,6 +13,11 @@
 #include "view.h"
 
 namespace mirvol::testing {
+
+using Lines = std::vector<std::string>;
+using Places = std::vector<std::pair<std::string, std::string>>;  // item, place
+
+inline const std::string kDestroyed = "#уничтожена";
 
 class PlayTest : public EngineTest {
 protected:
@@ -22,6 +28,15 @@ protected:
         ASSERT_TRUE(StartGame(name.c_str()));
         ShowLocation();
         out.ShowGameWindow();
+    }
+
+    // Puts the player at the location labelled so; the panes are emptied.
+    void MovePlayerTo(std::string_view utf8Label) {
+        const std::string label = WinFromUtf8(utf8Label);
+        g.ScanPos = LocationBody(label.c_str());
+        ASSERT_NE(g.ScanPos, nullptr);
+        ShowLocation();
+        out.ClearPanes();
     }
 
     // Types one command line.
@@ -40,6 +55,11 @@ protected:
         const std::string label = WinFromUtf8(utf8Label);
         const int item = FindItemIndex(label.c_str());
         return item ? Utf8FromWin(g.ItemTable[item - 1].Place) : "";
+    }
+
+    // Each item lies where the list says.
+    void ExpectPlaces(const Places& places) const {
+        for (const auto& [item, place] : places) EXPECT_EQ(PlaceOf(item), place) << item;
     }
 
     std::string Location() const { return Utf8FromWin(g.CurrentLocation); }

@@ -1,6 +1,5 @@
 // An item's own verbs, reached through typed commands.
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "errors.h"
@@ -9,9 +8,6 @@
 
 namespace mirvol::testing {
 namespace {
-
-using Lines = std::vector<std::string>;
-using Places = std::vector<std::pair<std::string, std::string>>;
 
 // The player starts in "зал" with "книга", "кольцо" and "жезл".
 constexpr std::string_view kWorld = R"(
@@ -104,14 +100,12 @@ TEST_P(RuleTest, Applies) {
     out.ClearPanes();
     Type(c.commands.back());
     EXPECT_EQ(Main(), c.main);
-    for (const auto& [item, place] : c.places) EXPECT_EQ(PlaceOf(item), place) << item;
+    ExpectPlaces(c.places);
     EXPECT_EQ(Location(), c.location);
     EXPECT_TRUE(Resting());
     EXPECT_TRUE(out.windowShown);
     EXPECT_TRUE(out.boxes.empty());
 }
-
-const std::string kDestroyed = "#уничтожена";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RuleTest,
