@@ -60,34 +60,49 @@ EditorWindow::EditorWindow(Platform& platform) : platform_(platform) {
     NewScenario();
 }
 
+namespace {
+
+// A menu item named after its control, so that tests can find it.
+QAction* Item(QMenu* menu, const QString& caption, const char* name) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+}  // namespace
+
 void EditorWindow::BuildMenus() {
     QMenu* scenarios = menuBar()->addMenu(QStringLiteral("Сценарии"));
-    OnTriggered(scenarios->addAction(QStringLiteral("Создать")), &EditorWindow::NewScenario);
-    QAction* open = scenarios->addAction(QStringLiteral("Открыть"));
+    OnTriggered(Item(scenarios, QStringLiteral("Создать"), "N11"), &EditorWindow::NewScenario);
+    QAction* open = Item(scenarios, QStringLiteral("Открыть"), "N4");
     open->setShortcut(QKeySequence::Open);
     OnTriggered(open, &EditorWindow::OpenScenario);
-    OnTriggered(scenarios->addAction(QStringLiteral("Закрыть")), &EditorWindow::CloseScenario);
-    QAction* save = scenarios->addAction(QStringLiteral("Сохранить"));
+    OnTriggered(Item(scenarios, QStringLiteral("Закрыть"), "N5"), &EditorWindow::CloseScenario);
+    QAction* save = Item(scenarios, QStringLiteral("Сохранить"), "Save");
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, [this] { RunCommand(platform_, [this] { Save(); }); });
-    OnTriggered(scenarios->addAction(QStringLiteral("Сохранить как ...")), &EditorWindow::SaveAs);
-    OnTriggered(scenarios->addAction(QStringLiteral("Кодировать")), &EditorWindow::Encode);
+    OnTriggered(Item(scenarios, QStringLiteral("Сохранить как ..."), "SaveAS"),
+                &EditorWindow::SaveAs);
+    OnTriggered(Item(scenarios, QStringLiteral("Кодировать"), "N13"), &EditorWindow::Encode);
     scenarios->addSeparator();
-    connect(scenarios->addAction(QStringLiteral("Выход")), &QAction::triggered, this,
+    connect(Item(scenarios, QStringLiteral("Выход"), "N7"), &QAction::triggered, this,
             &QWidget::close);
 
     QMenu* add = menuBar()->addMenu(QStringLiteral("Добавить"));
-    connect(add->addAction(QStringLiteral("Комнату")), &QAction::triggered, this,
+    connect(Item(add, QStringLiteral("Комнату"), "N8"), &QAction::triggered, this,
             [this] { RunCommand(platform_, [this] { ShowTemplate(roomTemplate_); }); });
-    connect(add->addAction(QStringLiteral("Вещь")), &QAction::triggered, this,
+    connect(Item(add, QStringLiteral("Вещь"), "N9"), &QAction::triggered, this,
             [this] { RunCommand(platform_, [this] { ShowTemplate(itemTemplate_); }); });
-    connect(add->addAction(QStringLiteral("Действие")), &QAction::triggered, this,
+    connect(Item(add, QStringLiteral("Действие"), "N10"), &QAction::triggered, this,
             [this] { RunCommand(platform_, [this] { ShowTemplate(actionTemplate_); }); });
 
-    OnTriggered(menuBar()->addAction(QStringLiteral("О программе")), &EditorWindow::About);
+    QAction* about = menuBar()->addAction(QStringLiteral("О программе"));
+    about->setObjectName(QStringLiteral("N3"));
+    OnTriggered(about, &EditorWindow::About);
 
     // "Запустить" has no menu item; its keys work anywhere in the window.
     auto* run = new QAction(QStringLiteral("Запустить"), this);
+    run->setObjectName(QStringLiteral("mExec"));
     run->setShortcuts({QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_R)});
     addAction(run);
     OnTriggered(run, &EditorWindow::Run);
@@ -98,6 +113,7 @@ void EditorWindow::BuildControls() {
     auto* layout = new QVBoxLayout(central);
 
     memo_ = new QPlainTextEdit(central);
+    memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -107,12 +123,15 @@ void EditorWindow::BuildControls() {
     layout->addWidget(memo_, 1);
 
     auto* buttons = new QHBoxLayout;
-    runButton_ = new QPushButton(QStringLiteral("Запустить"), central);
-    runButton_->setToolTip(QStringLiteral("F9, Ctrl+R"));
-    saveButton_ = new QPushButton(QStringLiteral("Сохранить"), central);
-    saveButton_->setToolTip(QStringLiteral("Ctrl+S"));
-    exitButton_ = new QPushButton(QStringLiteral("Выход"), central);
-    for (QPushButton* button : {runButton_, saveButton_, exitButton_}) {
+    auto* runButton = new QPushButton(QStringLiteral("Запустить"), central);
+    runButton->setToolTip(QStringLiteral("F9, Ctrl+R"));
+    auto* saveButton = new QPushButton(QStringLiteral("Сохранить"), central);
+    saveButton->setToolTip(QStringLiteral("Ctrl+S"));
+    auto* exitButton = new QPushButton(QStringLiteral("Выход"), central);
+    runButton->setObjectName(QStringLiteral("Button3"));
+    saveButton->setObjectName(QStringLiteral("Button1"));
+    exitButton->setObjectName(QStringLiteral("Button2"));
+    for (QPushButton* button : {runButton, saveButton, exitButton}) {
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
@@ -120,15 +139,15 @@ void EditorWindow::BuildControls() {
     layout->addLayout(buttons);
     setCentralWidget(central);
 
-    connect(runButton_, &QPushButton::clicked, this,
+    connect(runButton, &QPushButton::clicked, this,
             [this] { RunCommand(platform_, [this] { Run(); }); });
-    connect(saveButton_, &QPushButton::clicked, this,
+    connect(saveButton, &QPushButton::clicked, this,
             [this] { RunCommand(platform_, [this] { Save(); }); });
-    connect(exitButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::close);
 
-    setTabOrder(memo_, saveButton_);
-    setTabOrder(saveButton_, exitButton_);
-    setTabOrder(exitButton_, runButton_);
+    setTabOrder(memo_, saveButton);
+    setTabOrder(saveButton, exitButton);
+    setTabOrder(exitButton, runButton);
 
     status_ = new QLabel(kNoScenario, this);
     statusBar()->addWidget(status_, 1);
@@ -148,12 +167,6 @@ void EditorWindow::Connect(QWidget* roomTemplate, QWidget* itemTemplate,
 }
 
 QString EditorWindow::StatusText() const { return status_->text(); }
-
-QAction* EditorWindow::MenuAction(const QString& text) const {
-    for (QAction* action : findChildren<QAction*>())
-        if (action->text() == text) return action;
-    return nullptr;
-}
 
 void EditorWindow::Box(const QString& text, const QString& caption) {
     platform_.MessageBox(text, caption);
@@ -206,21 +219,27 @@ void EditorWindow::LoadProg() {
         Box(QStringLiteral("Не открыть файл"), QStringLiteral("Error"));
         return;
     }
-    QStringList text;
-    text.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines) text << FromWin(line);
-    memo_->setPlainText(text.join(QLatin1Char('\n')));
+    // Every line is followed by a line end, so the text area's last paragraph
+    // is the empty one after it, where typing goes on (see TextLines).
+    QString text;
+    for (const std::string& line : lines) {
+        text += FromWin(line);
+        text += QLatin1Char('\n');
+    }
+    memo_->setPlainText(text);
 }
 
 namespace {
 
-// The text area's lines, one per paragraph as typed; an empty area has none.
+// The text area's lines, one per paragraph as typed.  A last paragraph that
+// is empty is where the cursor stands after the last line end, not a line:
+// an empty area has no lines, and "a" or "a" with a line end is one line.
 std::vector<std::string> TextLines(const QPlainTextEdit& memo) {
     std::vector<std::string> lines;
     const QTextDocument* document = memo.document();
-    if (document->isEmpty()) return lines;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines.push_back(ToWin(block.text()));
+        if (block.next().isValid() || !block.text().isEmpty())
+            lines.push_back(ToWin(block.text()));
     return lines;
 }
 

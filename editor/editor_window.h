@@ -18,7 +18,6 @@
 class QAction;
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
 class QWidget;
 
 namespace mirvol {
@@ -75,13 +74,10 @@ public:
     void Run();           // "Запустить"
     void About();         // "О программе"
 
-    // For the tests: the text area, the status line, the controls.
+    // The text area and the status line's text.  Controls and menu items
+    // are named after their kind and number ("Memo1", "Button1", "N8").
     QPlainTextEdit* TextArea() const { return memo_; }
     QString StatusText() const;
-    QPushButton* RunButton() const { return runButton_; }
-    QPushButton* SaveButton() const { return saveButton_; }
-    QPushButton* ExitButton() const { return exitButton_; }
-    QAction* MenuAction(const QString& text) const;  // by its caption
 
 private:
     void BuildMenus();
@@ -96,9 +92,6 @@ private:
     std::string currentName_;
     QPlainTextEdit* memo_ = nullptr;
     QLabel* status_ = nullptr;
-    QPushButton* runButton_ = nullptr;
-    QPushButton* saveButton_ = nullptr;
-    QPushButton* exitButton_ = nullptr;
     QWidget* roomTemplate_ = nullptr;
     QWidget* itemTemplate_ = nullptr;
     QWidget* actionTemplate_ = nullptr;

@@ -84,6 +84,15 @@ void GameWindow::BuildControls() {
     button1_ = new QPushButton(QStringLiteral("Close"), this);
     listBox1_ = new QListWidget(this);
     listBox1_->hide();
+    // Named after the controls they stand for, so that tests can find them.
+    memo1_->setObjectName(QStringLiteral("Memo1"));
+    memo2_->setObjectName(QStringLiteral("Memo2"));
+    memo3_->setObjectName(QStringLiteral("Memo3"));
+    memo4_->setObjectName(QStringLiteral("Memo4"));
+    edit1_->setObjectName(QStringLiteral("Edit1"));
+    button1_->setObjectName(QStringLiteral("Button1"));
+    button2_->setObjectName(QStringLiteral("Button2"));
+    listBox1_->setObjectName(QStringLiteral("ListBox1"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(memo1_);

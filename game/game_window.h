@@ -51,12 +51,10 @@ public:
     void ExitGame();  // "Игра", "Выход"
     void About();     // "О программе"
 
-    // For the tests: the lines of a pane (ids 1..4), the controls.
+    // The lines of a pane (ids 1..4) and of the hidden snapshot.  Controls
+    // are named after their kind and number ("Memo1", "Edit1", "Button2").
     QStringList PaneLines(int pane) const;
     QStringList SnapshotLines() const;
-    QLineEdit* CommandField() const { return edit1_; }
-    QPushButton* RunButton() const { return button2_; }
-    QPushButton* CloseButton() const { return button1_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -107,7 +107,7 @@ private slots:
                  QStringLiteral("#старт\n#зал\n Описание\n  \"Большой зал.\" \n  \"\" \n"
                                 "  \"Темно.\" \n Конец\n ИМЯ  \"Зал\" \n ИМЯ  \"холл\" \n"
                                 " ПЕРЕХОД дверь кухня\n СЕВЕР север1\n ЮГ юг1\n ЗАПАД запад1\n"
-                                " ВОСТОК   \n ВВЕРХ верх1\n ВНИЗ низ1\n СОБЫТИЕ grom"));
+                                " ВОСТОК   \n ВВЕРХ верх1\n ВНИЗ низ1\n СОБЫТИЕ grom\n"));
         // The fields are kept: a second add appends the entry again.
         Press(&room, "Button1");
         QCOMPARE(Appended(), entry + entry);
@@ -252,12 +252,12 @@ private slots:
         Press(&room, "N3");
         QCOMPARE(QString::fromStdString(f.Editor().CurrentScenarioName()),
                  QFileInfo(other).absoluteFilePath());
-        QCOMPARE(f.Editor().TextArea()->toPlainText(), QStringLiteral("#другой"));
+        QCOMPARE(f.Editor().TextArea()->toPlainText(), QStringLiteral("#другой\n"));
 
         // "Закрыть" forgets the scenario and leaves the editor's text.
         Press(&room, "N5");
         QCOMPARE(f.Editor().StatusText(), QStringLiteral("Нет открытого сценария"));
-        QCOMPARE(f.Editor().TextArea()->toPlainText(), QStringLiteral("#другой"));
+        QCOMPARE(f.Editor().TextArea()->toPlainText(), QStringLiteral("#другой\n"));
         QVERIFY(!f.Editor().TextArea()->isHidden());
         Set(&room, "Edit1", "зал");
         Press(&room, "Button1");
