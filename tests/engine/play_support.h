@@ -22,10 +22,11 @@ inline const std::string kDestroyed = "#уничтожена";
 class PlayTest : public EngineTest {
 protected:
     // Writes the scenario, starts it and draws the first location into the
-    // panes; the game window counts as shown.
+    // emptied panes; the game window counts as shown.
     void Start(std::string_view utf8, const std::string& name = "game.scn") {
         WriteScenario(name, utf8);
         ASSERT_TRUE(StartGame(name.c_str()));
+        out.ClearPanes();
         ShowLocation();
         out.ShowGameWindow();
     }
