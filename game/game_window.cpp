@@ -72,10 +72,10 @@ void GameWindow::BuildControls() {
             &GameWindow::About);
     layout->setMenuBar(menuBar);
 
-    memo1_ = MakePane(this, 50, 12);
-    memo4_ = MakePane(this, 26, 12);
-    memo2_ = MakePane(this, 50, 5);
-    memo3_ = MakePane(this, 26, 5);
+    memo1_ = MakePane(this, 62, 12);
+    memo4_ = MakePane(this, 28, 12);
+    memo2_ = MakePane(this, 62, 5);
+    memo3_ = MakePane(this, 28, 5);
 
     edit1_ = new QLineEdit(this);
     edit1_->setFont(PaneFont());

@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(f.platform.boxes, QStringList{QStringLiteral("About: Мирвол v3.0")});
     }
 
-    void keysSaveAndOpen() {
+    void keysSaveOpenAndRun() {
         f.Editor().show();
         f.Editor().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.Editor()));
@@ -275,6 +275,13 @@ private slots:
         QCOMPARE(f.ReadFile(f.Path("noname.scn")), f.Scenario("ключ\n"));
         QTest::keyClick(f.Editor().TextArea(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("open *.scn scn")});
+        // F9 and Ctrl+R save and run; this text has no location.
+        f.Editor().TextArea()->setPlainText(QStringLiteral("ключ 2"));
+        QTest::keyClick(f.Editor().TextArea(), Qt::Key_F9);
+        QCOMPARE(f.ReadFile(f.Path("noname.scn")), f.Scenario("ключ 2\n"));
+        QTest::keyClick(f.Editor().TextArea(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(f.platform.boxes, (QStringList{QStringLiteral("Error: Нет локаций"),
+                                                QStringLiteral("Error: Нет локаций")}));
     }
 
     void failureInACommandIsShownAndGoesNoFurther() {
