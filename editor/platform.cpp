@@ -85,9 +85,12 @@ GuardedApplication::GuardedApplication(int& argc, char** argv, Platform& platfor
     : QApplication(argc, argv), platform_(platform) {}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
-    bool handled = false;
-    RunCommand(platform_, [&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        platform_.ShowError(ExceptionText(std::current_exception()));
+        return false;
+    }
 }
 
 QString FromWin(std::string_view win) {

@@ -139,7 +139,9 @@ QPlainTextEdit* GameWindow::Pane(int pane) const {
     }
 }
 
-void GameWindow::AddLine(int pane, std::string_view text) {
+void GameWindow::AddLine(int pane, std::string_view text) { AppendLine(pane, FromWin(text)); }
+
+void GameWindow::AppendLine(int pane, const QString& text) {
     QPlainTextEdit* memo = Pane(pane);
     if (!memo) return;
     // The first line goes into the empty document's own block, every other
@@ -147,7 +149,7 @@ void GameWindow::AddLine(int pane, std::string_view text) {
     QTextCursor cursor(memo->document());
     cursor.movePosition(QTextCursor::End);
     if (lineCounts_[pane]++ > 0) cursor.insertBlock();
-    cursor.insertText(FromWin(text));
+    cursor.insertText(text);
     memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
 }
 
@@ -182,7 +184,7 @@ void GameWindow::RestoreMainPane() {
     const QStringList lines = SnapshotLines();
     memo1_->clear();
     lineCounts_[kMainPaneId] = 0;
-    for (const QString& line : lines) AddLine(kMainPaneId, ToWin(line));
+    for (const QString& line : lines) AppendLine(kMainPaneId, line);
 }
 
 void GameWindow::ShowGameWindow() {

@@ -61,6 +61,7 @@ protected:
 
 private:
     QPlainTextEdit* Pane(int pane) const;  // nullptr for other ids
+    void AppendLine(int pane, const QString& text);
     void BuildControls();
     void RecallCommand(int step);  // Up (-1) / Down (+1) in the command field
 
