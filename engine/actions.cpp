@@ -50,12 +50,15 @@ struct Run {
     char propertyWord[kWordFieldSize]{};  // after the last "свойство" qualifier
 };
 
-// Counts the runs in progress; one too many ends the command with a script
-// error.  The count is given back however the run ends.
+// Counts the runs in progress and the runs an outermost run has started;
+// one too many ends the command with a script error.  The depth is given
+// back however the run ends.
 class DepthGuard {
 public:
     DepthGuard() {
-        if (g.RunDepth >= kMaxRunDepth) ScriptError(err::NestingTooDeep);
+        if (g.RunDepth == 0) g.RunsInCommand = 0;
+        if (g.RunDepth >= kMaxRunDepth || ++g.RunsInCommand > kMaxRunsPerCommand)
+            ScriptError(err::NestingTooDeep);
         ++g.RunDepth;
     }
     ~DepthGuard() { --g.RunDepth; }

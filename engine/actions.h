@@ -7,6 +7,11 @@ namespace mirvol {
 // so an action that leads back into itself cannot exhaust the stack.
 constexpr int kMaxRunDepth = 64;
 
+// One outermost run and everything it starts may run at most this many
+// actions: runs that fan out (each starting the next twice) end with the
+// same script error instead of running for ages.
+constexpr int kMaxRunsPerCommand = 10000;
+
 // Runs the action whose slot + 1 is in CurrentToken.Code.  The object word is
 // the first token of commandText (cut at 31 characters; empty at the end of
 // the text or of a line).  `typed`: the player typed it (messages are printed

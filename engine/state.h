@@ -92,6 +92,7 @@ struct GameState {
 
     // actions.cpp
     int RunDepth = 0;                      // nested action runs in progress
+    int RunsInCommand = 0;                 // runs since the outermost one began
 
     // output.cpp
     int MainPane = 0;                      // pane ids: 0 until a game starts

@@ -140,6 +140,9 @@ $фонарь
  НУЖНО монета сумка иначе круг
 @никуда
  НУЖНО монета сумка иначе никто
+@веер
+ ДЕЙСТВИЕ веер
+ ДЕЙСТВИЕ веер
 )";
 
 struct ActionCase {
@@ -270,7 +273,8 @@ struct FailingCase {
 class ActionErrorTest : public PlayTest, public ::testing::WithParamInterface<FailingCase> {};
 
 // Runs that lead back into themselves end the command with a script error
-// (also the stack stays whole); so does an alternative naming no action.
+// (the stack stays whole, and runs that fan out end soon); so does an
+// alternative naming no action.
 TEST_P(ActionErrorTest, EndsTheCommand) {
     const FailingCase& c = GetParam();
     Start(kWorld);
@@ -292,6 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailingCase{"SelfCalling", "эхоэхо", err::NestingTooDeep,
                                   "ERROR: Уровень вложенности GOSUB слишком велик"},
                       FailingCase{"SelfAlternative", "круг", err::NestingTooDeep,
+                                  "ERROR: Уровень вложенности GOSUB слишком велик"},
+                      FailingCase{"FanningOutRuns", "веер", err::NestingTooDeep,
                                   "ERROR: Уровень вложенности GOSUB слишком велик"},
                       FailingCase{"AlternativeNotAnAction", "никуда", err::UndefinedLabel,
                                   "ERROR: Неопределенная метка"}),
