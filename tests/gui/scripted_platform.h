@@ -42,8 +42,11 @@ public:
 private:
     // A dialog that the script did not expect is cancelled.
     std::optional<QString> Next() {
-        if (answers.empty()) return std::nullopt;
-        std::optional<QString> answer = answers.front();
+        if (answers.empty() || !answers.front()) {
+            if (!answers.empty()) answers.pop_front();
+            return std::nullopt;
+        }
+        const QString answer = *answers.front();
         answers.pop_front();
         return answer;
     }
