@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "keywords.h"
+#include "reader.h"
 #include "state.h"
 
 namespace mirvol {
@@ -66,7 +67,12 @@ void CatchUp(LabelKind kind, LabelIndex& index) {
 }
 
 int IndexedLabel(LabelKind kind, const LookupKey& key, bool firstRunOnly) {
-    if (key.length == 0 || key.length >= kLabelSize) return 0;  // no Name is that long
+    if (key.length == 0) return 0;
+    if (key.length >= kLabelSize) {
+        char cut[kLabelSize];
+        CopyField(cut, kLabelSize, key.text);
+        return IndexedLabel(kind, MakeKey(cut), firstRunOnly);
+    }
     LabelIndex& index = IndexOf(kind);
     CatchUp(kind, index);
     for (std::uint32_t b = key.hash & kBucketMask; index.Slot[b] != 0; b = (b + 1) & kBucketMask) {
@@ -170,13 +176,15 @@ std::uint8_t KeywordCode(const char* folded) {
 
 int FindLabel(LabelKind kind, const char* name, bool firstRunOnly) {
     if (!name || !*name) return 0;
+    char cut[kLabelSize];
+    CopyField(cut, kLabelSize, name);
     for (int slot = 0; slot < kTableSlots; ++slot) {
         const char* row = NameAt(kind, slot);
         if (row[0] == '\0') {
             if (firstRunOnly) return 0;
             continue;
         }
-        if (std::strcmp(row, name) == 0) return slot + 1;
+        if (std::strcmp(row, cut) == 0) return slot + 1;
     }
     return 0;
 }

@@ -38,7 +38,9 @@ std::uint8_t KeywordCode(const LookupKey& key);
 // Slot + 1 of the first row of the table whose Name equals the text, or 0.
 // firstRunOnly: only rows before the table's first free slot count (the
 // item lookup and LocationBody); otherwise all 128 rows do.  The empty text
-// finds nothing.
+// finds nothing.  A text longer than a Name is compared by its first
+// kLabelSize - 1 characters: the label scan cuts labels so, and a word in
+// the text must still name the entry whose label it is.
 int FindLabel(LabelKind kind, const LookupKey& key, bool firstRunOnly);
 
 // Empties the three label indexes (ClearTables does it).

@@ -65,7 +65,9 @@ void CopyRun(const char* start) {
     g.ScanPos = p;
 }
 
-// The word is looked up once in each table, in the fixed order.
+// The word is looked up once in each table, in the fixed order.  A word
+// that names an entry reads as the entry's label, which holds at most
+// kLabelSize - 1 characters.
 void ClassifyWord() {
     Token& t = T();
     ToLower(t.Text);
@@ -85,6 +87,7 @@ void ClassifyWord() {
     } else {
         t.Kind = TokenKind::Word;
     }
+    if (t.Kind != TokenKind::Word && t.Kind != TokenKind::Keyword) t.Text[kLabelSize - 1] = '\0';
 }
 
 }  // namespace

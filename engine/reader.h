@@ -4,7 +4,8 @@
 // the scenario text, for a while a typed command.  Each token lands in
 // g.CurrentToken with its kind and code: words are folded to small letters
 // and classified against the keyword table, then the action, location and
-// item labels registered so far, in that order.
+// item labels registered so far, in that order.  Labels are cut at the
+// kLabelSize - 1 characters of a Name, and so is a word that names an entry.
 //
 // Every operation moves the cursor unless it says it puts it back.
 #pragma once

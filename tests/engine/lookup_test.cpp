@@ -136,7 +136,24 @@ TEST_F(LookupTest, TextsNoLabelCanHold) {
         ExpectSameAnswers(w);
     }
     EXPECT_EQ(FindItemIndex(longest.c_str()), 1);
+    EXPECT_EQ(FindItemIndex((longest + "tail").c_str()), 1) << "compared as the label is cut";
+    EXPECT_EQ(FindItemIndex((longest.substr(1) + "tail").c_str()), 0);
     EXPECT_EQ(FindItemIndex(nullptr), 0);
+}
+
+TEST_F(LookupTest, AWordNamingALongLabelReadsAsTheLabel) {
+    const std::string label(kLabelSize - 1, 'q');
+    CopyField(g.LocationTable[0].Name, kLabelSize, (label + "rest").c_str());
+    std::string text = label + "rest " + label + "other " + std::string(200, 'w');
+    g.ScanPos = text.c_str();
+    EXPECT_EQ(ReadToken(), TokenKind::LocationName);
+    EXPECT_EQ(std::string(g.CurrentToken.Text), label);
+    UnreadToken();
+    EXPECT_EQ(g.ScanPos, text.c_str()) << "the whole word is given back";
+    ReadToken();
+    EXPECT_EQ(ReadToken(), TokenKind::LocationName) << "the same after the cut";
+    EXPECT_EQ(ReadToken(), TokenKind::Word);
+    EXPECT_EQ(std::string(g.CurrentToken.Text), std::string(kTokenSize - 1, 'w'));
 }
 
 TEST_F(LookupTest, ReadTokenClassifiesAgainstTheGrowingTables) {
