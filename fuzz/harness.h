@@ -84,9 +84,9 @@ inline bool Terminated(const char* field, std::size_t size) {
     return ::strnlen(field, size) < size;
 }
 
-// The state every input must leave behind: fields terminated, nothing
-// nested any more, the cursor inside the text, the indexes in step.
-inline void CheckState() {
+// The state every command must leave behind: fields terminated, nothing
+// nested any more, the cursor inside the text.
+inline void CheckFields() {
     if (!Terminated(g.CurrentToken.Text, kTokenSize)) Fail("token text overran");
     if (!Terminated(g.CurrentLocation, kLocationSize)) Fail("CurrentLocation overran");
     if (g.IncludeDepth != 0) Fail("include depth not back to 0");
@@ -104,6 +104,10 @@ inline void CheckState() {
         if (length >= static_cast<std::size_t>(kTextSize)) Fail("the text is not terminated");
         if (g.ScanPos < text || g.ScanPos > text + length) Fail("the cursor left the text");
     }
+}
+
+// The label indexes answer as the plain searches do.
+inline void CheckIndexes() {
     struct Table {
         LabelKind kind;
         const char* (*name)(int);
@@ -122,6 +126,12 @@ inline void CheckState() {
                     Fail("a label index is out of step with its table");
         }
     }
+}
+
+// Everything an input must leave behind.
+inline void CheckState() {
+    CheckFields();
+    CheckIndexes();
 }
 
 }  // namespace mirvol::fuzz

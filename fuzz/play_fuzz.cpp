@@ -24,7 +24,7 @@ namespace {
 
 // Between commands the cursor rests at the Body of the location shown last.
 void CheckResting() {
-    fuzz::CheckState();
+    fuzz::CheckFields();
     if (!HasScenarioText() || g.CurrentLocation[0] == '\0') return;
     const char* body = LocationBody(g.CurrentLocation);
     if (body && g.ScanPos != body) fuzz::Fail("the cursor does not rest at the location");
@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     CheckResting();
+    fuzz::CheckIndexes();
     ReleaseScenarioText();
     return 0;
 }
