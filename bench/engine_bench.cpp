@@ -132,6 +132,18 @@ void BM_Action(benchmark::State& state) {
 }
 BENCHMARK(BM_Action)->Unit(benchmark::kMicrosecond);
 
+// Every kind of command in turn, back where it started: the vocabulary, the
+// inventory, examining, an item's verb, a passage whose need fails, a
+// direction with no way, an action, and three moves round a loop.
+void BM_CommandMix(benchmark::State& state) {
+    PlayCommands(state, kMidSize,
+                 {std::string("помощь"_cp), std::string("инвентарь"_cp),
+                  std::string("осмотреть вещь0"_cp), std::string("крутить0 вещь0"_cp),
+                  std::string("дверь0"_cp), std::string("запад"_cp), std::string("a1 вещь1"_cp),
+                  std::string("восток"_cp), std::string("юг"_cp), std::string("юг"_cp)});
+}
+BENCHMARK(BM_CommandMix)->Unit(benchmark::kMicrosecond);
+
 // A word nobody takes, with 128 items at hand: every item's entry is
 // searched for its names, the word is tried as a passage and the view is
 // redrawn, twice (the word, then the end of the line).
