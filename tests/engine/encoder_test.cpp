@@ -11,6 +11,7 @@
 #include "support.h"
 
 using namespace mirvol;
+using mirvol::testing::Encoded;
 using mirvol::testing::EngineTest;
 using mirvol::testing::WinText;
 
@@ -31,17 +32,6 @@ std::string Decode(const std::string& encoded) {
         counter = static_cast<std::uint8_t>(counter + kEncodingStep);
     }
     return plain;
-}
-
-// An encoded file of the plain bytes, as the encoder writes one.
-std::string Encoded(const std::string& plain) {
-    std::string encoded = "ESC";
-    std::uint8_t counter = kEncodingSeed;
-    for (char c : plain) {
-        encoded += static_cast<char>(static_cast<std::uint8_t>(c) + counter);
-        counter = static_cast<std::uint8_t>(counter + kEncodingStep);
-    }
-    return encoded;
 }
 
 class EncoderTest : public EngineTest {

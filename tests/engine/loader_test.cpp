@@ -15,20 +15,10 @@
 
 using namespace mirvol;
 using mirvol::testing::EngineTest;
+using mirvol::testing::Encoded;
 using mirvol::testing::WinText;
 
 namespace {
-
-// An encoded file of the plain (code page 866) bytes.
-std::string Encoded(std::string_view plain) {
-    std::string encoded = "ESC";
-    std::uint8_t counter = kEncodingSeed;
-    for (char c : plain) {
-        encoded += static_cast<char>(static_cast<std::uint8_t>(c) + counter);
-        counter = static_cast<std::uint8_t>(counter + kEncodingStep);
-    }
-    return encoded;
-}
 
 struct File {
     std::string name;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,6 +33,18 @@ inline std::string WinText(std::string_view utf8) {
         out += c;
     }
     return out;
+}
+
+// An encoded scenario file of the plain (code page 866) bytes: "ESC", then
+// each byte plus the running counter.
+inline std::string Encoded(std::string_view plain) {
+    std::string encoded = "ESC";
+    std::uint8_t counter = kEncodingSeed;
+    for (char c : plain) {
+        encoded += static_cast<char>(static_cast<std::uint8_t>(c) + counter);
+        counter = static_cast<std::uint8_t>(counter + kEncodingStep);
+    }
+    return encoded;
 }
 
 class EngineTest : public ::testing::Test {
