@@ -19,6 +19,7 @@
 #include "state.h"
 
 using namespace mirvol;
+using mirvol::testing::Encoded;
 using mirvol::testing::PlayTest;
 using mirvol::testing::WinText;
 
@@ -142,15 +143,7 @@ TEST_F(LimitsTest, FilesThatAreNoScenario) {
     WriteScenario("good.scn", "#зал\n");
     WriteBytes("huge.scn", WinToDos(WinText("#зал\n")) + std::string(16 << 20, 'x'));
     const std::string encodedGame = WinToDos(WinText("#сад\n  \"Темно\"\n"));
-    auto encodedPrefix = [&](size_t n) {
-        std::string e = "ESC";
-        std::uint8_t counter = kEncodingSeed;
-        for (char ch : encodedGame.substr(0, n)) {
-            e += static_cast<char>(static_cast<std::uint8_t>(ch) + counter);
-            counter = static_cast<std::uint8_t>(counter + kEncodingStep);
-        }
-        return e;
-    };
+    auto encodedPrefix = [&](size_t n) { return Encoded(encodedGame.substr(0, n)); };
     WriteBytes("header.scc", encodedPrefix(0));
     WriteBytes("in-label.scc", encodedPrefix(3));        // "#са"
     WriteBytes("in-line-end.scc", encodedPrefix(5));     // "#сад" and a lone CR
