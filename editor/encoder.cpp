@@ -102,10 +102,12 @@ class Encoding {
 public:
     Encoding(std::ofstream& out, std::uint8_t counter) : out_(out), counter_(counter) {}
 
-    // Encodes one source into the target; false when it could not be read
-    // or is already being encoded further out.  An included file whose last
-    // line has no line end gets one, as the player reads it.
+    // Encodes one source into the target; false when it could not be read,
+    // is already being encoded further out, or lies deeper than the player
+    // reads includes.  An included file whose last line has no line end gets
+    // one, as the player reads it.
     bool Encode(const std::string& name) {
+        if (open_.size() >= static_cast<std::size_t>(kMaxIncludeDepth)) return false;
         for (const fs::path& open : open_)
             if (SameFile(open, name)) return false;
         std::optional<Source> source = ReadSource(name);
@@ -163,15 +165,17 @@ bool Finish(std::ofstream& out) {
     return !out.fail();
 }
 
-// Adds `name` and every file it includes, directly or not, to `files`.
-void CollectScenarioFiles(const std::string& name, std::vector<fs::path>& files) {
+// Adds `name` and every file it includes, directly or not, to `files`, as
+// deep as the encoder goes.
+void CollectScenarioFiles(const std::string& name, std::vector<fs::path>& files, int depth = 0) {
+    if (depth >= kMaxIncludeDepth) return;
     for (const fs::path& known : files)
         if (SameFile(known, name)) return;
     const std::optional<Source> source = ReadSource(name);
     if (!source) return;
     files.emplace_back(name);
     for (const std::string& include : IncludedFiles(name, *source))
-        CollectScenarioFiles(include, files);
+        CollectScenarioFiles(include, files, depth + 1);
 }
 
 }  // namespace

@@ -192,6 +192,19 @@ TEST_F(EncoderTest, TargetCheckEndsOnIncludeCycles) {
     EXPECT_TRUE(EncodeTargetIsSource("main.scn", "a.scn"));
 }
 
+// A chain of includes deeper than the player reads ends there.
+TEST_F(EncoderTest, IncludesEndAtTheNestingLimit) {
+    const int chain = kMaxIncludeDepth + 4;
+    WriteBytes("main.scn", "^f1\r\n");
+    for (int i = 1; i <= chain; ++i)
+        WriteBytes("f" + std::to_string(i), "x" + std::to_string(i) + "\r\n^f" +
+                                                std::to_string(i + 1) + "\r\n");
+    const std::string decoded = EncodeMain();
+    EXPECT_NE(decoded.find("x" + std::to_string(kMaxIncludeDepth - 1) + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(decoded.find("x" + std::to_string(kMaxIncludeDepth) + "\r\n"), std::string::npos);
+}
+
 TEST_F(EncoderTest, TargetThatCannotBeCreatedIsReported) {
     WriteBytes("main.scn", "#a\r\n");
     EXPECT_FALSE(EncodeScenario("main.scn", "no-such-folder/out.scc"));
