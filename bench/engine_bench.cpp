@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
-#include "commands.h"
-#include "cp1251.h"
-#include "loader.h"
-#include "lookup.h"
-#include "output.h"
-#include "reader.h"
-#include "scenarios.h"
-#include "state.h"
-#include "view.h"
+#include "bench/alloc_counter.h"
+#include "bench/scenarios.h"
+#include "engine/commands.h"
+#include "engine/cp1251.h"
+#include "engine/loader.h"
+#include "engine/lookup.h"
+#include "engine/output.h"
+#include "engine/reader.h"
+#include "engine/state.h"
+#include "engine/view.h"
 
 namespace mirvol::bench {
 

@@ -1,12 +1,12 @@
-#include "scenarios.h"
+#include "bench/scenarios.h"
 
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
 
-#include "codepage.h"
-#include "cp1251.h"
+#include "engine/codepage.h"
+#include "engine/cp1251.h"
 
 namespace mirvol::bench {
 

@@ -1,4 +1,4 @@
-#include "action_window.h"
+#include "editor/action_window.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

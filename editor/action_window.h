@@ -2,7 +2,7 @@
 // current scenario file.
 #pragma once
 
-#include "template_window.h"
+#include "editor/template_window.h"
 
 namespace mirvol {
 

@@ -1,6 +1,6 @@
-#include "app_windows.h"
+#include "editor/app_windows.h"
 
-#include "controller.h"
+#include "controller/controller.h"
 
 namespace mirvol {
 

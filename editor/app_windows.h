@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include "action_window.h"
-#include "editor_window.h"
-#include "game_window.h"
-#include "item_window.h"
-#include "platform.h"
-#include "room_window.h"
+#include "editor/action_window.h"
+#include "editor/editor_window.h"
+#include "editor/item_window.h"
+#include "editor/room_window.h"
+#include "game/game_window.h"
+#include "platform/platform.h"
 
 namespace mirvol {
 

@@ -1,4 +1,4 @@
-#include "editor_window.h"
+#include "editor/editor_window.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -18,9 +18,9 @@
 #include <system_error>
 #include <vector>
 
-#include "controller.h"
-#include "encoder.h"
-#include "scenario_file.h"
+#include "controller/controller.h"
+#include "scenario/encoder.h"
+#include "scenario/scenario_file.h"
 
 namespace mirvol {
 

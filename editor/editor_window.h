@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 class QAction;
 class QLabel;

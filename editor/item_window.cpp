@@ -1,4 +1,4 @@
-#include "item_window.h"
+#include "editor/item_window.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

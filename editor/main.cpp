@@ -1,18 +1,16 @@
 // mirvol: the editor and the game window.
-#include <exception>
+#include <memory>
 
-#include "app_windows.h"
-#include "platform.h"
+#include "editor/app_windows.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
     mirvol::QtPlatform platform;
     mirvol::GuardedApplication app(argc, argv, platform);
     // A failure while the windows are created is shown, and the program ends.
-    int result = 1;
-    mirvol::RunCommand(platform, [&] {
-        mirvol::AppWindows windows(platform);
-        windows.Editor().show();
-        result = QApplication::exec();
-    });
-    return result;
+    std::unique_ptr<mirvol::AppWindows> windows;
+    if (!mirvol::RunCommand(platform, [&] { windows = std::make_unique<mirvol::AppWindows>(platform); }))
+        return 1;
+    windows->Editor().show();
+    return QApplication::exec();
 }

@@ -1,11 +1,11 @@
-#include "room_window.h"
+#include "editor/room_window.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "editor_window.h"
+#include "editor/editor_window.h"
 
 namespace mirvol {
 

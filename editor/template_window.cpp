@@ -1,4 +1,4 @@
-#include "template_window.h"
+#include "editor/template_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editor_window.h"
-#include "platform.h"
+#include "editor/editor_window.h"
+#include "platform/platform.h"
 
 namespace mirvol {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "entries.h"
+#include "scenario/entries.h"
 
 class QAbstractButton;
 class QAction;

@@ -4,19 +4,19 @@
 // the player, the description, every requirement ("нужно"), every
 // prohibition ("ненужно"), and only when none failed the comment and the
 // effect lines ("действие").  Effects change item places only.
-#include "actions.h"
+#include "engine/actions.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "cp1251.h"
-#include "errors.h"
-#include "keywords.h"
-#include "labels.h"
-#include "output.h"
-#include "reader.h"
-#include "state.h"
-#include "view.h"
+#include "engine/cp1251.h"
+#include "engine/errors.h"
+#include "engine/keywords.h"
+#include "engine/labels.h"
+#include "engine/output.h"
+#include "engine/reader.h"
+#include "engine/state.h"
+#include "engine/view.h"
 
 namespace mirvol {
 
@@ -65,9 +65,6 @@ public:
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
 };
-
-// The token just read ends the entry being searched.
-bool EndsEntry() { return AtEndOfText() || IsNoToken() || AtEntryHead(); }
 
 // Words are kept in 31-character fields and compared as kept.
 bool SameWord(const char* text, const char* field) {

@@ -1,18 +1,19 @@
 // The command loop: one typed line, word by word, offered to the built-in
 // commands, the scenario's actions, the rules of the items at hand and the
 // passages of the player's location.  Movement lives in movement.cpp.
-#include "commands.h"
+#include "engine/commands.h"
+#include "engine/movement.h"
 
-#include "actions.h"
-#include "cp1251.h"
-#include "items.h"
-#include "keywords.h"
-#include "labels.h"
-#include "output.h"
-#include "reader.h"
-#include "rules.h"
-#include "state.h"
-#include "view.h"
+#include "engine/actions.h"
+#include "engine/cp1251.h"
+#include "engine/items.h"
+#include "engine/keywords.h"
+#include "engine/labels.h"
+#include "engine/output.h"
+#include "engine/reader.h"
+#include "engine/rules.h"
+#include "engine/state.h"
+#include "engine/view.h"
 
 namespace mirvol {
 

@@ -1,10 +1,10 @@
-#include "errors.h"
+#include "engine/errors.h"
 
 #include <iterator>
 #include <string>
 
-#include "cp1251.h"
-#include "output.h"
+#include "engine/cp1251.h"
+#include "engine/output.h"
 
 namespace mirvol {
 

@@ -1,15 +1,15 @@
-#include "items.h"
+#include "engine/items.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "cp1251.h"
-#include "keywords.h"
-#include "labels.h"
-#include "output.h"
-#include "reader.h"
-#include "state.h"
-#include "view.h"
+#include "engine/cp1251.h"
+#include "engine/keywords.h"
+#include "engine/labels.h"
+#include "engine/output.h"
+#include "engine/reader.h"
+#include "engine/state.h"
+#include "engine/view.h"
 
 namespace mirvol {
 
@@ -34,22 +34,22 @@ bool Takeable(int slot) {
 // Take (the item must lie here; it goes to the inventory) or drop (it must
 // be carried; it goes here).  Only an item that can be picked up moves.
 void MoveItem(const char* word, bool taking) {
-    const char* saved = g.ScanPos;
     const int found = NamedItem(word);
     const bool inPlace = found && (taking ? LiesHere(found - 1) : PlaceIs(found - 1, kCarriedPlace));
     if (!inPlace) {
         SayMissing();
-        g.ScanPos = saved;
         return;
     }
     const int slot = found - 1;
-    if (Takeable(slot)) {
-        SetPlace(slot, taking ? kCarriedPlace : std::string_view(g.CurrentLocation));
-        SayDone();
-    } else {
-        SayCannot();
+    {
+        const CursorKeeper keeper;
+        if (Takeable(slot)) {
+            SetPlace(slot, taking ? kCarriedPlace : std::string_view(g.CurrentLocation));
+            SayDone();
+        } else {
+            SayCannot();
+        }
     }
-    g.ScanPos = saved;
     ShowVisibleItems();
     ShowInventory();
 }
@@ -60,11 +60,10 @@ void TakeItem(const char* word) { MoveItem(word, true); }
 void DropItem(const char* word) { MoveItem(word, false); }
 
 void ExamineItem(const char* word) {
-    const char* saved = g.ScanPos;
+    const CursorKeeper keeper;
     const int found = FindItemHere(word, 0);
     if (!found) {
         SayCannot();
-        g.ScanPos = saved;
         return;
     }
     const ItemRow& row = g.ItemTable[found - 1];
@@ -74,7 +73,6 @@ void ExamineItem(const char* word) {
     ToUpper(title);
     Print(g.MainPane, title);
     ShowEntryText(kw::Description, "");
-    g.ScanPos = saved;
 }
 
 void ShowVocabulary() {
@@ -83,15 +81,16 @@ void ShowVocabulary() {
         Print(g.MainPane, KeywordTable[row].word);
     if (!g.HelpAllowed) return;
 
-    const char* saved = g.ScanPos;
-    for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
-        g.ScanPos = g.ItemTable[i].Body;
-        if (FindInEntry(kw::Action)) {
-            ReadToken();
-            Print(g.MainPane, g.CurrentToken.Text);
+    {
+        const CursorKeeper keeper;
+        for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
+            g.ScanPos = g.ItemTable[i].Body;
+            if (FindInEntry(kw::Action)) {
+                ReadToken();
+                Print(g.MainPane, g.CurrentToken.Text);
+            }
         }
     }
-    g.ScanPos = saved;
     for (int i = 0; i < kTableSlots && g.ActionTable[i].Name[0]; ++i)
         Print(g.MainPane, g.ActionTable[i].Name);
 }

@@ -1,8 +1,8 @@
-#include "keywords.h"
+#include "engine/keywords.h"
 
 #include <iterator>
 
-#include "cp1251.h"
+#include "engine/cp1251.h"
 
 namespace mirvol {
 

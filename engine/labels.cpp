@@ -1,17 +1,15 @@
-#include "labels.h"
+#include "engine/labels.h"
 
 #include <cstring>
 
-#include "errors.h"
-#include "keywords.h"
-#include "reader.h"
-#include "state.h"
+#include "engine/errors.h"
+#include "engine/keywords.h"
+#include "engine/reader.h"
+#include "engine/state.h"
 
 namespace mirvol {
 
 namespace {
-
-Token& T() { return g.CurrentToken; }
 
 bool AtHeadCharacter() {
     const char c = T().Text[0];
@@ -109,36 +107,20 @@ void ScanLabels() {
 int FindItemByAlias(const char* text) {
     char want[kTokenSize];
     if (!CopyWhole(want, text)) return 0;
-    const char* saved = g.ScanPos;
-    int found = 0;
-    for (int i = 0; UsedItemSlot(i); ++i) {
-        if (AnswersTo(i, want)) {
-            found = i + 1;
-            break;
-        }
-    }
-    g.ScanPos = saved;
-    return found;
+    const CursorKeeper keeper;
+    for (int i = 0; UsedItemSlot(i); ++i)
+        if (AnswersTo(i, want)) return i + 1;
+    return 0;
 }
 
 int FindItemHere(const char* text, int start) {
     char want[kTokenSize];
     if (!CopyWhole(want, text)) return 0;
-    char savedText[kTokenSize];
-    std::memcpy(savedText, T().Text, sizeof savedText);
-    const char* savedPos = g.ScanPos;
-    const int savedLength = g.TokenLength;
-    int found = 0;
-    for (int i = start < 0 ? 0 : start; UsedItemSlot(i); ++i) {
-        if (AtHand(i) && AnswersTo(i, want)) {
-            found = i + 1;
-            break;
-        }
-    }
-    std::memcpy(T().Text, savedText, sizeof savedText);
-    g.ScanPos = savedPos;
-    g.TokenLength = savedLength;
-    return found;
+    const CursorKeeper cursor;
+    const TokenTextKeeper token;  // `text` may be the current token's own
+    for (int i = start < 0 ? 0 : start; UsedItemSlot(i); ++i)
+        if (AtHand(i) && AnswersTo(i, want)) return i + 1;
+    return 0;
 }
 
 void SetPlace(int slot, std::string_view place) {

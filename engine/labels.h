@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "cp1251.h"
+#include "engine/cp1251.h"
 
 namespace mirvol {
 

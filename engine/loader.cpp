@@ -1,23 +1,24 @@
-#include "loader.h"
+#include "engine/loader.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
 
-#include "codepage.h"
-#include "cp1251.h"
-#include "errors.h"
-#include "keywords.h"
-#include "labels.h"
-#include "lookup.h"
-#include "output.h"
-#include "reader.h"
-#include "state.h"
+#include "engine/codepage.h"
+#include "engine/cp1251.h"
+#include "engine/errors.h"
+#include "engine/keywords.h"
+#include "engine/labels.h"
+#include "engine/lookup.h"
+#include "engine/output.h"
+#include "engine/reader.h"
+#include "engine/state.h"
 
 namespace mirvol {
 
@@ -80,17 +81,17 @@ bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& fold
 
 // The include line after a '^': reads the named file in place of the line.
 void Include(Load& load, std::FILE* file, const std::filesystem::path& folder) {
-    char name[kIncludeNameSize];
-    if (!ReadIncludeName(file, name) || g.IncludeDepth >= kMaxIncludeDepth)
-        ScriptError(err::CannotInclude);
+    IncludeNameReader reader;
+    for (int c = std::getc(file); c != EOF && reader.Feed(static_cast<char>(c));)
+        c = std::getc(file);
+    const std::optional<std::string> name = reader.Name();
+    if (!name || g.IncludeDepth >= kMaxIncludeDepth) ScriptError(err::CannotInclude);
 
     FileId id{};
-    std::filesystem::path path = name;
+    const std::optional<std::filesystem::path> found = FindIncludeFile(*name, folder);
+    if (!found) ScriptError(err::CannotInclude);
+    const std::filesystem::path& path = *found;
     File included = OpenRegular(path, id);
-    if (!included && path.is_relative() && !folder.empty()) {
-        path = folder / name;
-        included = OpenRegular(path, id);
-    }
     if (!included) ScriptError(err::CannotInclude);
     for (int i = 0; i < g.IncludeDepth; ++i)
         if (load.reading[i] == id) ScriptError(err::CannotInclude);  // a cycle
@@ -114,18 +115,15 @@ bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& fold
     char head[3];
     const std::size_t got = std::fread(head, 1, sizeof head, file);
     if (std::ferror(file)) return false;
-    const bool encoded = got == 3 && std::memcmp(head, "ESC", 3) == 0;
+    const bool encoded = IsEncoded(std::string_view(head, got));
     if (!encoded) std::rewind(file);
 
-    std::uint8_t counter = kEncodingSeed;
+    EncodingCounter counter;
     int c = 0;
     while (!load.full && (c = std::getc(file)) != EOF) {
-        auto byte = static_cast<std::uint8_t>(c);
-        if (encoded) {
-            byte = static_cast<std::uint8_t>(byte - counter);
-            counter = static_cast<std::uint8_t>(counter + kEncodingStep);
-        }
-        const char win = DosCharToWin(static_cast<char>(byte));
+        char byte = static_cast<char>(c);
+        if (encoded) byte = counter.Decode(byte);
+        const char win = DosCharToWin(byte);
         if (!encoded && win == '^')
             Include(load, file, folder);
         else
@@ -144,6 +142,7 @@ void Abandon() {
 // Everything a load replaces, kept while another file is loaded.
 struct SavedGame {
     std::unique_ptr<char[]> text;
+    std::string file;
     EntryRow locations[kTableSlots];
     EntryRow actions[kTableSlots];
     ItemRow items[kTableSlots];
@@ -159,6 +158,7 @@ struct SavedGame {
 // follow the tables.
 void Exchange(SavedGame& s) {
     std::swap(s.text, g.ScenarioText);
+    std::swap(s.file, g.ScenarioFile);
     std::swap(s.locations, g.LocationTable);
     std::swap(s.actions, g.ActionTable);
     std::swap(s.items, g.ItemTable);
@@ -174,20 +174,6 @@ void Exchange(SavedGame& s) {
 void ShowLoadError(std::string_view text) { ShowMessage(text, "Error"); }
 
 }  // namespace
-
-bool ReadIncludeName(std::FILE* file, char (&name)[kIncludeNameSize]) {
-    int n = 0;
-    bool fits = true;
-    for (int c = std::getc(file); c != EOF && c != '\r'; c = std::getc(file)) {
-        if (c == ' ' || c == '\t') continue;
-        if (n < kIncludeNameSize - 1)
-            name[n++] = static_cast<char>(c);
-        else
-            fits = false;
-    }
-    name[n] = '\0';
-    return fits;
-}
 
 bool ReadScenarioFile(char*& destination, const char* fileName) {
     if (!g.ScenarioText || !fileName) return false;
@@ -216,6 +202,7 @@ bool LoadScenario(const char* fileName) {
         return false;
     }
     g.ScenarioText.reset(block);
+    g.ScenarioFile = fileName ? fileName : "";
     g.IncludeDepth = 0;
     try {
         char* end = block;

@@ -5,28 +5,17 @@
 // kMaxTextChars characters, Windows-1251, then a NUL.  Reading stops without
 // a message when the text is full.
 //
-// Include lines ('^' and a file name up to the carriage return, blanks
-// dropped) are replaced by the named file's text.  A name is looked up from
-// the working folder first, then from the folder of the file that holds the
-// line.  An included file whose last line has no line end gets one.  A name
-// that cannot be opened, is longer than kIncludeNameSize - 1 characters,
-// names a file already being read (an include cycle) or nests deeper than
-// kMaxIncludeDepth files is script error 9.
+// Include lines (includes.h) are replaced by the named file's text.  An
+// included file whose last line has no line end gets one.  A name that is
+// unusable or names no file, a file already being read (an include cycle)
+// and nesting deeper than kMaxIncludeDepth files are script error 9.
+// Encoded files (encoding.h) are decoded as they are read.
 #pragma once
 
-#include <cstdint>
-#include <cstdio>
+#include "engine/encoding.h"
+#include "engine/includes.h"
 
 namespace mirvol {
-
-// The running counter of encoded files: it starts at the seed on the first
-// byte after "ESC" and advances by the step after every byte.  The encoder
-// uses the same values.
-constexpr std::uint8_t kEncodingSeed = 0x4D;
-constexpr std::uint8_t kEncodingStep = 0x0B;
-
-constexpr int kIncludeNameSize = 128;  // an include name: 127 characters
-constexpr int kMaxIncludeDepth = 16;   // files being read at once, nested
 
 // Reads the file, scans the labels, reads the directives and puts ScanPos on
 // the first location's '#'.  Reports its own failures in message boxes ("No
@@ -49,11 +38,6 @@ bool LoadScenarioKeepingOld(const char* fileName);
 // text at `destination`, which is moved past the characters written.  False
 // when the file cannot be opened as a regular file or cannot be read.
 bool ReadScenarioFile(char*& destination, const char* fileName);
-
-// Reads the rest of an include line from `file` (just after its '^') through
-// the carriage return, or to the end of the file, into `name` without blanks.
-// False when the name is longer than kIncludeNameSize - 1 (it is cut).
-bool ReadIncludeName(std::FILE* file, char (&name)[kIncludeNameSize]);
 
 // Frees the scenario text; safe to repeat.  Nothing may be scanned after.
 void ReleaseScenarioText();

@@ -1,13 +1,13 @@
-#include "lookup.h"
+#include "engine/lookup.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
-#include "keywords.h"
-#include "reader.h"
-#include "state.h"
+#include "engine/keywords.h"
+#include "engine/reader.h"
+#include "engine/state.h"
 
 namespace mirvol {
 

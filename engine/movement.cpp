@@ -1,32 +1,29 @@
-// Movement along the direction and passage lines of the player's location,
-// into another scenario file, and the events of the location reached.
-#include <cstdio>
-#include <cstring>
+#include "engine/movement.h"
 
-#include "actions.h"
-#include "commands.h"
-#include "cp1251.h"
-#include "errors.h"
-#include "keywords.h"
-#include "labels.h"
-#include "loader.h"
-#include "output.h"
-#include "reader.h"
-#include "state.h"
-#include "view.h"
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "engine/actions.h"
+#include "engine/commands.h"
+#include "engine/cp1251.h"
+#include "engine/errors.h"
+#include "engine/keywords.h"
+#include "engine/labels.h"
+#include "engine/loader.h"
+#include "engine/output.h"
+#include "engine/reader.h"
+#include "engine/state.h"
+#include "engine/view.h"
 
 namespace mirvol {
 
 namespace {
 
-// The token read in place of a target ends the location's entry.
-bool EndsEntry() { return AtEndOfText() || IsNoToken() || AtEntryHead(); }
-
-bool CanOpen(const char* fileName) {
-    std::FILE* f = std::fopen(fileName, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+// The folder of the scenario playing, where continuations are looked for
+// after the working folder.
+std::filesystem::path ScenarioFolder() {
+    return std::filesystem::path(g.ScenarioFile).parent_path();
 }
 
 // Draws the location at ScanPos; reaching a final location ends the game.
@@ -36,15 +33,16 @@ MoveResult Arrive() {
     return Moved;
 }
 
-// The line continues the game in the file named by the next token.  A file
-// that cannot be opened is script error 13; one that opens but does not load
-// leaves the old game as it was (the loader has said why).
+// The line continues the game in the file named by the next token, found as
+// an include is (or its encoded ".scc" twin).  No such regular file is
+// script error 13; one that does not load leaves the old game as it was (the
+// loader has said why).
 MoveResult Continue(const char* start) {
     ReadToken();
-    char fileName[kTokenSize];
-    CopyField(fileName, kTokenSize, g.CurrentToken.Text);
-    if (!CanOpen(fileName)) ScriptError(err::FileNotFound);
-    if (!LoadScenarioKeepingOld(fileName)) {
+    const std::optional<std::filesystem::path> file =
+        FindContinuationFile(g.CurrentToken.Text, ScenarioFolder());
+    if (!file) ScriptError(err::FileNotFound);
+    if (!LoadScenarioKeepingOld(file->c_str())) {
         g.ScanPos = start;
         ShowLocation();
         return NotMoved;

@@ -1,7 +1,7 @@
-#include "output.h"
+#include "engine/output.h"
 
-#include "cp1251.h"
-#include "state.h"
+#include "engine/cp1251.h"
+#include "engine/state.h"
 
 namespace mirvol {
 
@@ -29,6 +29,10 @@ void CloseGameWindow() {
 
 void ShowMessage(std::string_view text, std::string_view caption) {
     if (g.Out) g.Out->MessageBox(text, caption);
+}
+
+void ShowFailure(std::string_view text, std::string_view caption) {
+    if (g.Out) g.Out->FailureBox(text, caption);
 }
 
 void Say(std::string_view text) { Print(g.MainPane, text); }

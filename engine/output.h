@@ -21,6 +21,11 @@ public:
     virtual void CloseGameWindow() = 0;   // hides; panes and game stay
     // A modal box with one OK button; returns when it is closed.
     virtual void MessageBox(std::string_view text, std::string_view caption) = 0;
+    // The box for a failure that escaped a command: like MessageBox, with an
+    // error icon where the front end has icons.
+    virtual void FailureBox(std::string_view text, std::string_view caption) {
+        MessageBox(text, caption);
+    }
 };
 
 // Pane ids, as the panes' variables hold them once a game has started.
@@ -37,6 +42,7 @@ void SaveMainPane();
 void RestoreMainPane();
 void CloseGameWindow();
 void ShowMessage(std::string_view text, std::string_view caption);
+void ShowFailure(std::string_view text, std::string_view caption);  // FailureBox
 
 // The fixed one-line replies, printed to MainPane.
 void Say(std::string_view text);

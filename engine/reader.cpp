@@ -1,12 +1,12 @@
-#include "reader.h"
+#include "engine/reader.h"
 
 #include <array>
 #include <cstring>
 #include <string_view>
 
-#include "errors.h"
-#include "keywords.h"
-#include "lookup.h"
+#include "engine/errors.h"
+#include "engine/keywords.h"
+#include "engine/lookup.h"
 
 namespace mirvol {
 
@@ -41,8 +41,6 @@ bool IsWordStart(unsigned char c) {
 }
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-Token& T() { return g.CurrentToken; }
 
 void SetEndOfText() {
     T().Text[0] = '\0';
@@ -218,6 +216,8 @@ bool AtEntryHead() {
     return c == '#' || c == '$' || c == '@';
 }
 
+bool EndsEntry() { return AtEndOfText() || IsNoToken() || AtEntryHead(); }
+
 bool IsNoToken() { return T().Kind == TokenKind::NoToken; }
 
 namespace {
@@ -240,20 +240,17 @@ bool FindInEntry(std::uint8_t code) {
 }
 
 bool EntryHas(std::uint8_t code) {
-    const char* saved = g.ScanPos;
-    const bool found = SearchEntry(code);
-    g.ScanPos = saved;
-    return found;
+    const CursorKeeper keeper;
+    return SearchEntry(code);
 }
 
 bool LineHas(std::uint8_t code) {
-    const char* saved = g.ScanPos;
+    const CursorKeeper keeper;
     bool found = false;
     do {
         ReadToken();
         if (IsKeyword(code)) found = true;
     } while (!AtEndOfLine() && !AtEndOfText() && !IsNoToken());
-    g.ScanPos = saved;
     return found;
 }
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "state.h"
+#include "engine/state.h"
 
 namespace mirvol {
 
@@ -41,6 +41,11 @@ bool AtEndOfText();             // end of the text, or "конецсценари
 bool AtEndOfLine();
 bool AtEntryHead();             // Text begins with '#', '$' or '@'
 bool IsNoToken();
+// The token read in place of a line's next word ends the entry: the end of
+// the text, no token, or the next entry's head.
+bool EndsEntry();
+// The current token, for the modules that read many of its fields.
+inline Token& T() { return g.CurrentToken; }
 
 // Searches inside the current entry.
 bool FindInEntry(std::uint8_t code);  // stops after keyword `code`, or unreads the stopper
@@ -49,5 +54,36 @@ bool LineHas(std::uint8_t code);      // keyword on the rest of this line? curso
 
 // Copies at most size-1 bytes of src into dst and terminates it.
 void CopyField(char* dst, int size, const char* src);
+
+// Puts the reading cursor back where it stood when the keeper was made, at
+// the end of the keeper's scope however it is left.  A lookup that reads
+// ahead and must leave the word it was given in place keeps the token's text
+// and consumed length too (its kind and code stay as the lookup left them).
+class CursorKeeper {
+public:
+    CursorKeeper() : pos_(g.ScanPos) {}
+    ~CursorKeeper() { g.ScanPos = pos_; }
+    CursorKeeper(const CursorKeeper&) = delete;
+    CursorKeeper& operator=(const CursorKeeper&) = delete;
+    const char* Kept() const { return pos_; }  // where the cursor goes back to
+
+private:
+    const char* pos_;  // the cursor when the keeper was made
+};
+
+class TokenTextKeeper {
+public:
+    TokenTextKeeper() : length_(g.TokenLength) { CopyField(text_, kTokenSize, g.CurrentToken.Text); }
+    ~TokenTextKeeper() {
+        CopyField(g.CurrentToken.Text, kTokenSize, text_);
+        g.TokenLength = length_;
+    }
+    TokenTextKeeper(const TokenTextKeeper&) = delete;
+    TokenTextKeeper& operator=(const TokenTextKeeper&) = delete;
+
+private:
+    char text_[kTokenSize];  // the current token's text when the keeper was made
+    int length_;             // the characters it had consumed
+};
 
 }  // namespace mirvol

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "output.h"
+#include "engine/output.h"
 
 namespace mirvol {
 

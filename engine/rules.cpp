@@ -2,24 +2,21 @@
 // "нужно", "появляется", "комментарий", "превращается", "исчезает",
 // "переход") may stand anywhere in the entry, and every one of them belongs
 // to every verb of the item.
-#include "rules.h"
+#include "engine/rules.h"
 
 #include <cstring>
 
-#include "errors.h"
-#include "keywords.h"
-#include "labels.h"
-#include "output.h"
-#include "reader.h"
-#include "state.h"
-#include "view.h"
+#include "engine/errors.h"
+#include "engine/keywords.h"
+#include "engine/labels.h"
+#include "engine/output.h"
+#include "engine/reader.h"
+#include "engine/state.h"
+#include "engine/view.h"
 
 namespace mirvol {
 
 namespace {
-
-// The token just read ends the entry being searched.
-bool EndsEntry() { return AtEndOfText() || IsNoToken() || AtEntryHead(); }
 
 void ToBody(int slot) { g.ScanPos = g.ItemTable[slot].Body; }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace mirvol {
 
@@ -66,6 +67,7 @@ struct LabelIndex {
 struct GameState {
     // loader.cpp
     std::unique_ptr<char[]> ScenarioText;  // kTextSize bytes, or none held
+    std::string ScenarioFile;              // the file it was loaded from, as named
     bool HelpAllowed = true;               // cleared by "nohelp"
     bool DropAllowed = true;               // cleared by "nodrop"/"подключить"
     int IncludeDepth = 0;                  // files being read, nested

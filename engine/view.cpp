@@ -1,20 +1,18 @@
-#include "view.h"
+#include "engine/view.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "cp1251.h"
-#include "keywords.h"
-#include "labels.h"
-#include "output.h"
-#include "reader.h"
-#include "state.h"
+#include "engine/cp1251.h"
+#include "engine/keywords.h"
+#include "engine/labels.h"
+#include "engine/output.h"
+#include "engine/reader.h"
+#include "engine/state.h"
 
 namespace mirvol {
 
 namespace {
-
-Token& T() { return g.CurrentToken; }
 
 // One printed line, cut at kLineSize - 1 characters.
 class Line {
@@ -87,7 +85,7 @@ void ShowExits(const char* entry) {
 // `listed` holds (asked with ScanPos at the item's Body, which it keeps);
 // false when none is.  ScanPos is put back.
 bool ListItems(int pane, bool (*listed)(int slot)) {
-    const char* saved = g.ScanPos;
+    const CursorKeeper keeper;
     bool any = false;
     for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
         g.ScanPos = g.ItemTable[i].Body;
@@ -95,7 +93,6 @@ bool ListItems(int pane, bool (*listed)(int slot)) {
         PrintShownName(pane, g.ItemTable[i].Name);
         any = true;
     }
-    g.ScanPos = saved;
     return any;
 }
 
@@ -145,9 +142,8 @@ void ShowEntryText(std::uint8_t code, const char* substitution) {
 }
 
 void ShowComment() {
-    const char* saved = g.ScanPos;
+    const CursorKeeper keeper;
     ShowEntryText(kw::Comment, "");
-    g.ScanPos = saved;
 }
 
 void ShowVisibleItems() {

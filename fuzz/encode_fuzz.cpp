@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "codepage.h"
-#include "encoder.h"
-#include "harness.h"
-#include "loader.h"
-#include "state.h"
+#include "engine/codepage.h"
+#include "engine/loader.h"
+#include "engine/state.h"
+#include "fuzz/harness.h"
+#include "scenario/encoder.h"
 
 using namespace mirvol;
 
@@ -22,22 +22,11 @@ namespace {
 
 constexpr std::size_t kChunk = 255;  // the encoder writes a line in chunks of this many bytes
 
-std::string Decoded(std::string_view encoded) {
-    std::string plain;
-    std::uint8_t counter = kEncodingSeed;
-    for (const char c : encoded) {
-        plain += static_cast<char>(static_cast<std::uint8_t>(c) - counter);
-        counter = static_cast<std::uint8_t>(counter + kEncodingStep);
-    }
-    return plain;
-}
-
 // What the player must read from the encoded file: the source as the player
 // reads it, each run of blanks within a chunk shortened to one blank,
 // converted, cut at the text's size.
 std::string Expected(std::string_view source) {
-    const std::string plain =
-        source.starts_with("ESC") ? Decoded(source.substr(3)) : std::string(source);
+    const std::string plain = DecodeBytes(source);
     std::string text;
     for (std::size_t pos = 0; pos < plain.size();) {
         bool blank = false;
@@ -66,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         source.clear();
         while (!unit.empty() && source.size() <= static_cast<std::size_t>(kTextSize)) source += unit;
     }
-    if (!source.starts_with("ESC")) std::erase(source, '^');
+    if (!IsEncoded(source)) std::erase(source, '^');
     fuzz::WriteFile("source.scn", source);
     if (!EncodeScenario("source.scn", "target.scc")) fuzz::Fail("the encoding failed");
 

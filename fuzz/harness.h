@@ -16,12 +16,12 @@
 #include <string>
 #include <string_view>
 
-#include "codepage.h"
-#include "cp1251.h"
-#include "loader.h"
-#include "lookup.h"
-#include "recorder.h"
-#include "state.h"
+#include "engine/codepage.h"
+#include "engine/cp1251.h"
+#include "engine/loader.h"
+#include "engine/lookup.h"
+#include "engine/recorder.h"
+#include "engine/state.h"
 
 namespace mirvol::fuzz {
 
@@ -34,17 +34,8 @@ inline void WriteFile(const std::string& name, std::string_view bytes) {
     std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Encodes plain bytes as the encoded form does: "ESC", then each byte
-// offset by the running counter.
-inline std::string Encoded(std::string_view plain) {
-    std::string out = "ESC";
-    std::uint8_t counter = kEncodingSeed;
-    for (const char c : plain) {
-        out += static_cast<char>(static_cast<std::uint8_t>(c) + counter);
-        counter = static_cast<std::uint8_t>(counter + kEncodingStep);
-    }
-    return out;
-}
+// Encodes plain bytes as the encoded form does.
+inline std::string Encoded(std::string_view plain) { return EncodeBytes(plain); }
 
 // Keeps file names inside the working folder.
 inline std::string Confined(std::string_view bytes) {

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "errors.h"
-#include "harness.h"
-#include "loader.h"
-#include "output.h"
-#include "recorder.h"
-#include "state.h"
-#include "view.h"
+#include "engine/errors.h"
+#include "engine/loader.h"
+#include "engine/output.h"
+#include "engine/recorder.h"
+#include "engine/state.h"
+#include "engine/view.h"
+#include "fuzz/harness.h"
 
 using namespace mirvol;
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "commands.h"
-#include "errors.h"
-#include "harness.h"
-#include "loader.h"
-#include "output.h"
-#include "reader.h"
-#include "recorder.h"
-#include "state.h"
-#include "view.h"
+#include "engine/commands.h"
+#include "engine/errors.h"
+#include "engine/loader.h"
+#include "engine/output.h"
+#include "engine/reader.h"
+#include "engine/recorder.h"
+#include "engine/state.h"
+#include "engine/view.h"
+#include "fuzz/harness.h"
 
 using namespace mirvol;
 

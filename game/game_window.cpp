@@ -1,4 +1,4 @@
-#include "game_window.h"
+#include "game/game_window.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <string>
 
-#include "controller.h"
+#include "controller/controller.h"
 
 namespace mirvol {
 
@@ -72,43 +72,43 @@ void GameWindow::BuildControls() {
             &GameWindow::About);
     layout->setMenuBar(menuBar);
 
-    memo1_ = MakePane(this, 62, 12);
-    memo4_ = MakePane(this, 28, 12);
-    memo2_ = MakePane(this, 62, 5);
-    memo3_ = MakePane(this, 28, 5);
+    mainPane_ = MakePane(this, 62, 12);
+    inventoryPane_ = MakePane(this, 28, 12);
+    sightPane_ = MakePane(this, 62, 5);
+    exitsPane_ = MakePane(this, 28, 5);
 
-    edit1_ = new QLineEdit(this);
-    edit1_->setFont(PaneFont());
-    edit1_->installEventFilter(this);
-    button2_ = new QPushButton(QStringLiteral("Run"), this);
-    button1_ = new QPushButton(QStringLiteral("Close"), this);
-    listBox1_ = new QListWidget(this);
-    listBox1_->hide();
+    commandField_ = new QLineEdit(this);
+    commandField_->setFont(PaneFont());
+    commandField_->installEventFilter(this);
+    runButton_ = new QPushButton(QStringLiteral("Run"), this);
+    closeButton_ = new QPushButton(QStringLiteral("Close"), this);
+    snapshotList_ = new QListWidget(this);
+    snapshotList_->hide();
     // Named after the controls they stand for, so that tests can find them.
-    memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo2_->setObjectName(QStringLiteral("Memo2"));
-    memo3_->setObjectName(QStringLiteral("Memo3"));
-    memo4_->setObjectName(QStringLiteral("Memo4"));
-    edit1_->setObjectName(QStringLiteral("Edit1"));
-    button1_->setObjectName(QStringLiteral("Button1"));
-    button2_->setObjectName(QStringLiteral("Button2"));
-    listBox1_->setObjectName(QStringLiteral("ListBox1"));
+    mainPane_->setObjectName(QStringLiteral("Memo1"));
+    sightPane_->setObjectName(QStringLiteral("Memo2"));
+    exitsPane_->setObjectName(QStringLiteral("Memo3"));
+    inventoryPane_->setObjectName(QStringLiteral("Memo4"));
+    commandField_->setObjectName(QStringLiteral("Edit1"));
+    closeButton_->setObjectName(QStringLiteral("Button1"));
+    runButton_->setObjectName(QStringLiteral("Button2"));
+    snapshotList_->setObjectName(QStringLiteral("ListBox1"));
 
     auto* top = new QHBoxLayout;
-    top->addWidget(memo1_);
+    top->addWidget(mainPane_);
     top->addSpacing(24);
-    top->addWidget(memo4_);
+    top->addWidget(inventoryPane_);
     auto* command = new QHBoxLayout;
-    command->addWidget(edit1_, 1);
+    command->addWidget(commandField_, 1);
     command->addSpacing(24);
-    command->addWidget(button2_);
+    command->addWidget(runButton_);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(memo2_);
+    bottom->addWidget(sightPane_);
     bottom->addSpacing(24);
-    bottom->addWidget(memo3_);
+    bottom->addWidget(exitsPane_);
     auto* close = new QHBoxLayout;
     close->addStretch(1);
-    close->addWidget(button1_);
+    close->addWidget(closeButton_);
 
     layout->addLayout(top);
     layout->addSpacing(16);
@@ -117,24 +117,24 @@ void GameWindow::BuildControls() {
     layout->addLayout(bottom);
     layout->addLayout(close);
 
-    connect(edit1_, &QLineEdit::returnPressed, this, &GameWindow::RunGame);
-    connect(button2_, &QPushButton::clicked, this, &GameWindow::RunGame);
-    connect(button1_, &QPushButton::clicked, this, &GameWindow::CloseGame);
+    connect(commandField_, &QLineEdit::returnPressed, this, &GameWindow::RunGame);
+    connect(runButton_, &QPushButton::clicked, this, &GameWindow::RunGame);
+    connect(closeButton_, &QPushButton::clicked, this, &GameWindow::CloseGame);
 
-    setTabOrder(button1_, button2_);
-    setTabOrder(button2_, memo1_);
-    setTabOrder(memo1_, memo2_);
-    setTabOrder(memo2_, memo3_);
-    setTabOrder(memo3_, memo4_);
-    setTabOrder(memo4_, edit1_);
+    setTabOrder(closeButton_, runButton_);
+    setTabOrder(runButton_, mainPane_);
+    setTabOrder(mainPane_, sightPane_);
+    setTabOrder(sightPane_, exitsPane_);
+    setTabOrder(exitsPane_, inventoryPane_);
+    setTabOrder(inventoryPane_, commandField_);
 }
 
 QPlainTextEdit* GameWindow::Pane(int pane) const {
     switch (pane) {
-        case kMainPaneId: return memo1_;
-        case kSightPaneId: return memo2_;
-        case kInventoryPaneId: return memo4_;
-        case kExitsPaneId: return memo3_;
+        case kMainPaneId: return mainPane_;
+        case kSightPaneId: return sightPane_;
+        case kInventoryPaneId: return inventoryPane_;
+        case kExitsPaneId: return exitsPane_;
         default: return nullptr;
     }
 }
@@ -171,18 +171,18 @@ QStringList GameWindow::PaneLines(int pane) const {
 
 QStringList GameWindow::SnapshotLines() const {
     QStringList lines;
-    for (int row = 0; row < listBox1_->count(); ++row) lines << listBox1_->item(row)->text();
+    for (int row = 0; row < snapshotList_->count(); ++row) lines << snapshotList_->item(row)->text();
     return lines;
 }
 
 void GameWindow::SaveMainPane() {
-    listBox1_->clear();
-    listBox1_->addItems(PaneLines(kMainPaneId));
+    snapshotList_->clear();
+    snapshotList_->addItems(PaneLines(kMainPaneId));
 }
 
 void GameWindow::RestoreMainPane() {
     const QStringList lines = SnapshotLines();
-    memo1_->clear();
+    mainPane_->clear();
     lineCounts_[kMainPaneId] = 0;
     for (const QString& line : lines) AppendLine(kMainPaneId, line);
 }
@@ -191,7 +191,7 @@ void GameWindow::ShowGameWindow() {
     show();
     raise();
     activateWindow();
-    edit1_->setFocus();
+    commandField_->setFocus();
 }
 
 void GameWindow::CloseGameWindow() { hide(); }
@@ -200,41 +200,35 @@ void GameWindow::MessageBox(std::string_view text, std::string_view caption) {
     platform_.MessageBox(FromWin(text), FromWin(caption));
 }
 
+void GameWindow::FailureBox(std::string_view text, std::string_view /*caption*/) {
+    platform_.ShowError(FromWin(text));  // the application's title, an error icon
+}
+
 void GameWindow::RunGame() {
-    const QString text = edit1_->text();
+    const QString text = commandField_->text();
     if (!text.isEmpty() && (history_.isEmpty() || history_.constLast() != text))
         history_ << text;
     historyPos_ = history_.size();
-    bool done = false;
-    RunGuarded([&] { done = controller_->RunGame(ToWin(text)); });
-    if (done) edit1_->selectAll();
+    if (controller_->RunGame(ToWin(text))) commandField_->selectAll();
 }
 
-void GameWindow::CloseGame() {
-    RunGuarded([this] { controller_->Close(); });
-}
+void GameWindow::CloseGame() { controller_->Close(); }
 
 void GameWindow::NewGame() {
-    RunGuarded([this] {
-        const std::optional<QString> chosen =
-            platform_.OpenFileName(QStringLiteral("*.scn"), QString(), true);
-        if (!chosen) return;
-        const std::string fileName = FileName(*chosen);
-        EnterFolderOf(fileName);  // continuations are taken from the game's folder
-        controller_->NewGame(fileName);
-    });
+    const std::optional<QString> chosen =
+        platform_.OpenFileName(QStringLiteral("*.scn"), QString(), true);
+    if (!chosen) return;
+    const std::string fileName = FileName(*chosen);
+    EnterFolderOf(fileName);  // continuations are taken from the game's folder
+    controller_->NewGame(fileName);
 }
 
-void GameWindow::ExitGame() {
-    RunGuarded([this] { controller_->Exit(); });
-}
+void GameWindow::ExitGame() { controller_->Exit(); }
 
-void GameWindow::About() {
-    RunGuarded([this] { controller_->About(); });
-}
+void GameWindow::About() { controller_->About(); }
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit1_ && event->type() == QEvent::KeyPress) {
+    if (watched == commandField_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             RecallCommand(key == Qt::Key_Up ? -1 : 1);
@@ -247,7 +241,7 @@ bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
 void GameWindow::RecallCommand(int step) {
     if (history_.isEmpty()) return;
     historyPos_ = std::clamp<qsizetype>(historyPos_ + step, 0, history_.size());
-    edit1_->setText(historyPos_ == history_.size() ? QString() : history_.at(historyPos_));
+    commandField_->setText(historyPos_ == history_.size() ? QString() : history_.at(historyPos_));
 }
 
 }  // namespace mirvol

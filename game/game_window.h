@@ -3,7 +3,7 @@
 //
 // The window is the engine's Display: the engine prints into its panes and
 // shows and hides it.  Its buttons, menu and command field only forward to
-// the GameController it owns; every handler runs through RunGuarded, so no
+// the GameController it owns, whose events guard themselves, so no
 // exception reaches Qt's event loop.
 #pragma once
 
@@ -13,8 +13,8 @@
 #include <memory>
 #include <string_view>
 
-#include "output.h"
-#include "platform.h"
+#include "engine/output.h"
+#include "platform/platform.h"
 
 class QLineEdit;
 class QListWidget;
@@ -43,6 +43,7 @@ public:
     void ShowGameWindow() override;
     void CloseGameWindow() override;
     void MessageBox(std::string_view text, std::string_view caption) override;
+    void FailureBox(std::string_view text, std::string_view caption) override;
 
     // The handlers of the buttons, the command field and the menu.
     void RunGame();   // "Run", Enter in the command field
@@ -66,14 +67,15 @@ private:
     void RecallCommand(int step);  // Up (-1) / Down (+1) in the command field
 
     Platform& platform_;
-    QPlainTextEdit* memo1_ = nullptr;  // MainPane
-    QPlainTextEdit* memo2_ = nullptr;  // SightPane
-    QPlainTextEdit* memo3_ = nullptr;  // ExitsPane
-    QPlainTextEdit* memo4_ = nullptr;  // InventoryPane
-    QLineEdit* edit1_ = nullptr;
-    QPushButton* button1_ = nullptr;   // "Close"
-    QPushButton* button2_ = nullptr;   // "Run"
-    QListWidget* listBox1_ = nullptr;  // the MainPane snapshot, never shown
+    // The controls, each with the object name tests find it by.
+    QPlainTextEdit* mainPane_ = nullptr;       // "Memo1": MainPane
+    QPlainTextEdit* sightPane_ = nullptr;      // "Memo2": SightPane
+    QPlainTextEdit* exitsPane_ = nullptr;      // "Memo3": ExitsPane
+    QPlainTextEdit* inventoryPane_ = nullptr;  // "Memo4": InventoryPane
+    QLineEdit* commandField_ = nullptr;        // "Edit1"
+    QPushButton* closeButton_ = nullptr;       // "Button1": "Close"
+    QPushButton* runButton_ = nullptr;         // "Button2": "Run"
+    QListWidget* snapshotList_ = nullptr;      // "ListBox1": the MainPane snapshot, never shown
     int lineCounts_[5] = {};           // lines in each pane, by pane id
     QStringList history_;              // the commands run, oldest first
     qsizetype historyPos_ = 0;         // where Up/Down stand in history_

@@ -3,8 +3,8 @@
 #include <iostream>
 #include <string>
 
-#include "terminal.h"
-#include "transcript.h"
+#include "play/terminal.h"
+#include "play/transcript.h"
 
 int main(int argc, char** argv) {
     bool transcript = false;

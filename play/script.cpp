@@ -1,7 +1,7 @@
-#include "script.h"
+#include "play/script.h"
 
-#include "encoder.h"
-#include "unicode.h"
+#include "scenario/encoder.h"
+#include "scenario/unicode.h"
 
 namespace mirvol {
 
@@ -67,10 +67,10 @@ void PerformScriptLine(GameController& game, const ScriptLine& line) {
         game.NewGame(line.first);
         break;
     case ScriptLine::Close:
-        RunGuarded([&] { game.Close(); });
+        game.Close();
         break;
     case ScriptLine::Exit:
-        RunGuarded([&] { game.Exit(); });
+        game.Exit();
         break;
     case ScriptLine::Encode:
         RunGuarded([&] { EncodeScenario(line.first, line.second); });

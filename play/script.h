@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "controller.h"
+#include "controller/controller.h"
 
 namespace mirvol {
 

@@ -1,4 +1,4 @@
-#include "terminal.h"
+#include "play/terminal.h"
 
 #include <unistd.h>
 
@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "controller.h"
-#include "cp1251.h"
-#include "recorder.h"
-#include "script.h"
-#include "transcript.h"
-#include "unicode.h"
+#include "controller/controller.h"
+#include "engine/cp1251.h"
+#include "engine/recorder.h"
+#include "play/script.h"
+#include "play/transcript.h"
+#include "scenario/unicode.h"
 
 #ifdef MIRVOL_HAVE_LIBEDIT
 #include <editline/readline.h>

@@ -1,8 +1,8 @@
-#include "transcript.h"
+#include "play/transcript.h"
 
-#include "controller.h"
-#include "script.h"
-#include "unicode.h"
+#include "controller/controller.h"
+#include "play/script.h"
+#include "scenario/unicode.h"
 
 namespace mirvol {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "recorder.h"
+#include "engine/recorder.h"
 
 namespace mirvol {
 

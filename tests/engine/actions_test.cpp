@@ -1,12 +1,12 @@
 // The action interpreter: requirements, prohibitions, alternatives, effects
 // and nested runs, typed by the player or run quietly.
-#include "actions.h"
+#include "engine/actions.h"
 
 #include <string>
 #include <vector>
 
-#include "errors.h"
-#include "play_support.h"
+#include "engine/errors.h"
+#include "tests/support/play_support.h"
 
 namespace mirvol::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "codepage.h"
-#include "cp1251.h"
+#include "engine/codepage.h"
+#include "engine/cp1251.h"
 
 using namespace mirvol;
 

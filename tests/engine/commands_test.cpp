@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "actions.h"
-#include "errors.h"
-#include "play_support.h"
+#include "engine/actions.h"
+#include "engine/errors.h"
+#include "tests/support/play_support.h"
 
 namespace mirvol::testing {
 namespace {
@@ -241,6 +241,51 @@ TEST_F(PlayTest, ContinuationPlaysTheOtherFile) {
     EXPECT_EQ(Sight(), Join(kHallSight, {"ЧТО МЫ ВИДИМ", "ракушка"}));
     EXPECT_EQ(FindLocation(WinFromUtf8("зал").c_str()), 0);
     EXPECT_TRUE(out.boxes.empty());
+}
+
+// Where the other file is looked for: the working folder, then the folder
+// of the scenario playing; a missing file with an encoded ".scc" twin plays
+// the twin.  Anything but a regular file is no such file.
+TEST_F(PlayTest, ContinuationIsFoundAsIncludesAre) {
+    struct Case {
+        const char* id;
+        const char* main;   // the scenario started
+        const char* part;   // where the second part is written
+        bool encoded;       // written as an encoded file
+        const char* where;  // the location afterwards
+        Lines boxes;
+    };
+    const Case cases[] = {
+        {"beside the scenario", "g/game.scn", "g/part2.scn", false, "берег", {}},
+        {"in the working folder", "g/game.scn", "part2.scn", false, "берег", {}},
+        {"an encoded twin", "game.scn", "part2.scc", true, "берег", {}},
+        {"an encoded twin beside the scenario", "g/game.scn", "g/part2.scc", true, "берег", {}},
+        {"a folder of that name", "game.scn", "part2.scn/x", false, "зал",
+         {"ERROR: Файл не найден"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::filesystem::create_directories(std::filesystem::path(c.main).parent_path().empty()
+                                                ? "."
+                                                : std::filesystem::path(c.main).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(c.part).parent_path().empty()
+                                                ? "."
+                                                : std::filesystem::path(c.part).parent_path());
+        const std::string part = WinToDos(WinText(kSecondPart));
+        WriteBytes(c.part, c.encoded ? Encoded(part) : part);
+        out.boxes.clear();
+        Start(kWorld, c.main);
+        try {
+            Type("вниз");
+        } catch (const ScriptFailure&) {
+        }
+        EXPECT_EQ(Location(), c.where);
+        EXPECT_EQ(Boxes(), c.boxes);
+        ReleaseScenarioText();
+        std::filesystem::remove_all("g");
+        std::filesystem::remove_all(c.part);
+        std::filesystem::remove_all("part2.scn");
+    }
 }
 
 struct BrokenPart {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "cp1251.h"
-#include "items.h"
-#include "reader.h"
-#include "support.h"
+#include "engine/cp1251.h"
+#include "engine/items.h"
+#include "engine/reader.h"
+#include "tests/support/support.h"
 
 using namespace mirvol;
 using mirvol::testing::EngineTest;

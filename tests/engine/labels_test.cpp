@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "cp1251.h"
-#include "errors.h"
-#include "labels.h"
-#include "reader.h"
-#include "support.h"
+#include "engine/cp1251.h"
+#include "engine/errors.h"
+#include "engine/labels.h"
+#include "engine/reader.h"
+#include "tests/support/support.h"
 
 using namespace mirvol;
 using mirvol::testing::EngineTest;

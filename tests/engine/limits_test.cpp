@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "codepage.h"
-#include "errors.h"
-#include "loader.h"
-#include "play_support.h"
-#include "state.h"
+#include "engine/codepage.h"
+#include "engine/errors.h"
+#include "engine/loader.h"
+#include "engine/state.h"
+#include "tests/support/play_support.h"
 
 using namespace mirvol;
 using mirvol::testing::Encoded;

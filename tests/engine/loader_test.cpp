@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "codepage.h"
-#include "cp1251.h"
-#include "errors.h"
-#include "loader.h"
-#include "reader.h"
-#include "support.h"
+#include "engine/codepage.h"
+#include "engine/cp1251.h"
+#include "engine/errors.h"
+#include "engine/loader.h"
+#include "engine/reader.h"
+#include "tests/support/support.h"
 
 using namespace mirvol;
 using mirvol::testing::EngineTest;
@@ -122,12 +122,7 @@ TEST_F(LoaderTest, ReadsFilesAndIncludes) {
 TEST_F(LoaderTest, PlainFileBeginningWithEscIsDecoded) {
     const std::string bytes = "ESC\r\n#zal\r\n";
     WriteBytes("m.scn", bytes);
-    std::string decoded;
-    std::uint8_t counter = kEncodingSeed;
-    for (char c : bytes.substr(3)) {
-        decoded += DosCharToWin(static_cast<char>(static_cast<std::uint8_t>(c) - counter));
-        counter = static_cast<std::uint8_t>(counter + kEncodingStep);
-    }
+    const std::string decoded = DosToWin(DecodeBytes(bytes));
     EXPECT_EQ(ReadText("m.scn"), decoded);
     EXPECT_NE(decoded, bytes.substr(3));
 }

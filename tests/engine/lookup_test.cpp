@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "keywords.h"
-#include "lookup.h"
-#include "reader.h"
-#include "support.h"
+#include "engine/keywords.h"
+#include "engine/lookup.h"
+#include "engine/reader.h"
+#include "tests/support/support.h"
 
 using namespace mirvol;
 using mirvol::testing::EngineTest;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "cp1251.h"
-#include "errors.h"
-#include "output.h"
-#include "support.h"
+#include "engine/cp1251.h"
+#include "engine/errors.h"
+#include "engine/output.h"
+#include "tests/support/support.h"
 
 using namespace mirvol;
 using mirvol::testing::EngineTest;

@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
-#include "errors.h"
-#include "keywords.h"
-#include "reader.h"
-#include "support.h"
+#include "engine/errors.h"
+#include "engine/keywords.h"
+#include "engine/reader.h"
+#include "tests/support/support.h"
 
 using namespace mirvol;
 using mirvol::testing::EngineTest;

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "cp1251.h"
-#include "errors.h"
-#include "keywords.h"
-#include "lookup.h"
-#include "reader.h"
-#include "support.h"
+#include "engine/cp1251.h"
+#include "engine/errors.h"
+#include "engine/keywords.h"
+#include "engine/lookup.h"
+#include "engine/reader.h"
+#include "tests/support/support.h"
 
 using namespace mirvol;
 using mirvol::testing::EngineTest;

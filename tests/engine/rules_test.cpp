@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
-#include "labels.h"
-#include "play_support.h"
+#include "engine/errors.h"
+#include "engine/labels.h"
+#include "tests/support/play_support.h"
 
 namespace mirvol::testing {
 namespace {

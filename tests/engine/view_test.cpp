@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "keywords.h"
-#include "reader.h"
-#include "support.h"
-#include "view.h"
+#include "engine/keywords.h"
+#include "engine/reader.h"
+#include "engine/view.h"
+#include "tests/support/support.h"
 
 using namespace mirvol;
 using mirvol::testing::EngineTest;

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "codepage.h"
-#include "script.h"
-#include "transcript.h"
-#include "unicode.h"
+#include "engine/codepage.h"
+#include "play/script.h"
+#include "play/transcript.h"
+#include "scenario/unicode.h"
 
 namespace mirvol {
 namespace {

@@ -1,0 +1,35 @@
+#include "engine/includes.h"
+
+#include <system_error>
+
+namespace mirvol {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsRegular(const fs::path& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::optional<fs::path> FindIncludeFile(const std::string& name, const fs::path& folder) {
+    if (name.empty()) return std::nullopt;
+    const fs::path path(name);
+    if (IsRegular(path)) return path;
+    if (path.is_relative() && !folder.empty() && IsRegular(folder / path)) return folder / path;
+    return std::nullopt;
+}
+
+std::optional<fs::path> FindContinuationFile(const std::string& name, const fs::path& folder) {
+    if (std::optional<fs::path> found = FindIncludeFile(name, folder)) return found;
+    if (name.empty()) return std::nullopt;
+    fs::path encoded(name);
+    if (encoded.extension() == ".scc") return std::nullopt;
+    encoded.replace_extension(".scc");
+    return FindIncludeFile(encoded.string(), folder);
+}
+
+}  // namespace mirvol

@@ -1,0 +1,112 @@
+#include "platform/platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "controller/failure.h"
+#include "scenario/unicode.h"
+
+namespace mirvol {
+
+namespace {
+
+QString AppTitleText() {
+    const std::string_view title = AppTitleUtf8();
+    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+}
+
+// One modal file dialog, owned by no window, starting in the working
+// directory.
+std::optional<QString> RunFileDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode,
+                                     const QString& pattern, const QString& defaultExt) {
+    QFileDialog dialog(nullptr, QString(), QDir::currentPath(), pattern);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(fileMode);
+    if (!defaultExt.isEmpty()) dialog.setDefaultSuffix(defaultExt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::cleanPath(QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath());
+}
+
+// The text of an escaped exception, as every front end shows it.
+QString ExceptionText(std::exception_ptr error) { return FromWin(FailureMessage(error)); }
+
+}  // namespace
+
+void QtPlatform::MessageBox(const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
+    box.exec();
+}
+
+std::optional<QString> QtPlatform::OpenFileName(const QString& pattern, const QString& defaultExt,
+                                                bool mustExist) {
+    return RunFileDialog(QFileDialog::AcceptOpen,
+                         mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile, pattern,
+                         defaultExt);
+}
+
+std::optional<QString> QtPlatform::SaveFileName(const QString& pattern,
+                                                const QString& defaultExt) {
+    return RunFileDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, pattern, defaultExt);
+}
+
+void QtPlatform::ShowError(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, AppTitleText(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+bool RunCommand(Platform& platform, const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (...) {
+        platform.ShowError(ExceptionText(std::current_exception()));
+        return false;
+    }
+}
+
+GuardedApplication::GuardedApplication(int& argc, char** argv, Platform& platform)
+    : QApplication(argc, argv), platform_(platform) {}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        platform_.ShowError(ExceptionText(std::current_exception()));
+        return false;
+    }
+}
+
+QString FromWin(std::string_view win) {
+    const std::string utf8 = Utf8FromWin(win);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string ToWin(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return WinFromUtf8(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString ShownFileName(const std::string& fileName) {
+    return QFile::decodeName(QByteArray::fromStdString(fileName));
+}
+
+bool EnterFolderOf(const std::string& fileName) {
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(std::filesystem::path(fileName), ec).parent_path();
+    if (ec || folder.empty()) return false;
+    std::filesystem::current_path(folder, ec);
+    return !ec;
+}
+
+}  // namespace mirvol

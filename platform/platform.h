@@ -1,0 +1,86 @@
+// The program's small platform layer: modal message boxes, file dialogs and
+// the top-level error display.
+//
+// Every window reaches the user's boxes and dialogs only through a Platform,
+// so the tests replace it with a scripted one and nothing ever blocks on a
+// modal box.  Also here: the conversions at the Qt boundary (engine texts
+// are Windows-1251, file names are the system's bytes) and the guard that
+// keeps exceptions out of Qt's event loop.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mirvol {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // A modal box with the text, the caption and one OK button, owned by no
+    // window; returns when it is closed.
+    virtual void MessageBox(const QString& text, const QString& caption) = 0;
+
+    // A file-open dialog showing the files that match `pattern` ("*.scn").
+    // `defaultExt` ("scn", or empty) is added to a name typed without one.
+    // With `mustExist` unset a name that does not exist is accepted.
+    // Answers the chosen absolute path, or nothing when cancelled.
+    virtual std::optional<QString> OpenFileName(const QString& pattern, const QString& defaultExt,
+                                                bool mustExist) = 0;
+
+    // A file-save dialog, likewise; it asks before replacing a file.
+    virtual std::optional<QString> SaveFileName(const QString& pattern,
+                                                const QString& defaultExt) = 0;
+
+    // The failure box: `text` (FailureMessage's, converted), the
+    // application's title as caption, an error icon, one OK.
+    virtual void ShowError(const QString& text) = 0;
+};
+
+// The real thing: QMessageBox and QFileDialog.
+class QtPlatform : public Platform {
+public:
+    void MessageBox(const QString& text, const QString& caption) override;
+    std::optional<QString> OpenFileName(const QString& pattern, const QString& defaultExt,
+                                        bool mustExist) override;
+    std::optional<QString> SaveFileName(const QString& pattern,
+                                        const QString& defaultExt) override;
+    void ShowError(const QString& text) override;
+};
+
+// Runs one window command.  An exception that escapes it is shown with
+// platform.ShowError (the text FailureMessage makes of it) and goes no
+// further.  Answers false when one escaped.
+bool RunCommand(Platform& platform, const std::function<void()>& command);
+
+// The application object: the last resort for an exception that escapes an
+// event handler anyway (every handler should use RunCommand, or call the
+// controller's self-guarding events).  It is shown in the same failure box,
+// and the program goes on with the next event.
+class GuardedApplication : public QApplication {
+public:
+    GuardedApplication(int& argc, char** argv, Platform& platform);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    Platform& platform_;
+};
+
+// Windows-1251 <-> QString.
+QString FromWin(std::string_view win);
+std::string ToWin(const QString& text);
+
+// A path as the file functions take it (the system's bytes) and back.
+std::string FileName(const QString& path);
+QString ShownFileName(const std::string& fileName);
+
+// Makes the folder holding `fileName` the working directory; false when
+// that cannot be done (nothing changes then).
+bool EnterFolderOf(const std::string& fileName);
+
+}  // namespace mirvol

@@ -1,0 +1,298 @@
+// The editor window: start-up, the scenario file commands, saving and the
+// commands that need an open scenario.
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/cp1251.h"
+#include "tests/editor/fixture.h"
+
+namespace mirvol::testing {
+
+class EditorWindowTest : public QObject {
+    Q_OBJECT
+
+    GuiFixture f;
+
+    QString Text() { return f.Editor().TextArea()->toPlainText(); }
+
+    // A menu item or a button of the editor, by its control name.
+    void Press(const char* name) {
+        if (auto* action = f.Editor().findChild<QAction*>(QString::fromLatin1(name)))
+            action->trigger();
+        else if (auto* button = f.Editor().findChild<QPushButton*>(QString::fromLatin1(name)))
+            button->click();
+        else
+            QFAIL(name);
+    }
+
+private slots:
+    void init() { f.Start(); }
+    void cleanup() { f.Stop(); }
+
+    void startUpEmptiesNonameAndMakesItCurrent() {
+        f.WriteFile(f.Path("noname.scn"), "old text\r\n");
+        f.Restart();
+        QCOMPARE(f.ReadFile(f.Path("noname.scn")), QByteArray());
+        QCOMPARE(f.Editor().StatusText(), QStringLiteral("noname.scn"));
+        QCOMPARE(QString::fromStdString(f.Editor().CurrentScenarioName()),
+                 QFileInfo(f.Path("noname.scn")).absoluteFilePath());
+        QCOMPARE(f.Editor().windowTitle(), QStringLiteral("Редактор"));
+        QVERIFY(!f.Editor().TextArea()->isHidden());
+        QCOMPARE(Text(), QString());
+        QVERIFY(f.platform.boxes.isEmpty());
+        // The other four windows exist, hidden, with their captions.
+        const QWidget* others[] = {&f.Windows().Room(), &f.Windows().Item(),
+                                   &f.Windows().Action(), &f.Game()};
+        const QString captions[] = {QStringLiteral("Шаблон комнаты"),
+                                    QStringLiteral("Добавить Вещь"),
+                                    QStringLiteral("Добавить действие"),
+                                    QStringLiteral("Мирвол 3.0 for WINDOWS")};
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(others[i]->isHidden());
+            QCOMPARE(others[i]->windowTitle(), captions[i]);
+            QVERIFY(!others[i]->testAttribute(Qt::WA_QuitOnClose));
+        }
+    }
+
+    void openOfAMissingNameCreatesAnEmptyFile() {
+        f.Editor().TextArea()->setPlainText(QStringLiteral("unsaved"));
+        f.platform.answers.push_back(f.Path("new.scn"));
+        Press("N4");
+        QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("open *.scn scn")});
+        QVERIFY(QFileInfo::exists(f.Path("new.scn")));
+        QCOMPARE(f.ReadFile(f.Path("new.scn")), QByteArray());
+        QCOMPARE(Text(), QString());
+        QCOMPARE(f.Editor().StatusText(), f.Path("new.scn"));
+        QVERIFY(f.platform.boxes.isEmpty());
+    }
+
+    void cancelledOpenReloadsTheCurrentFile_data() {
+        QTest::addColumn<bool>("scenarioOpen");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("scenario open: reloaded") << true << QStringLiteral("на диске\n");
+        QTest::newRow("none open: text kept") << false << QStringLiteral("unsaved");
+    }
+    void cancelledOpenReloadsTheCurrentFile() {
+        QFETCH(bool, scenarioOpen);
+        QFETCH(QString, expected);
+        f.WriteFile(f.Path("noname.scn"), f.Scenario("на диске\n"));
+        if (!scenarioOpen) f.Editor().CloseScenario();
+        f.Editor().TextArea()->setPlainText(QStringLiteral("unsaved"));
+        f.platform.answers.push_back(std::nullopt);
+        Press("N4");
+        QCOMPARE(Text(), expected);
+        QVERIFY(!f.Editor().TextArea()->isHidden());
+    }
+
+    void fileLoadsAndSavesBack_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("saved");
+        // Every line shows with its line end, so typing goes on below it.
+        QTest::newRow("empty file") << QByteArray() << QString() << QByteArray();
+        QTest::newRow("no final line end")
+            << QByteArray("a\r\nb") << QStringLiteral("a\nb\n") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("bare LF") << QByteArray("a\nb\n") << QStringLiteral("a\nb\n")
+                                 << QByteArray("a\r\nb\r\n");
+        QTest::newRow("final line end adds no line")
+            << QByteArray("a\r\n") << QStringLiteral("a\n") << QByteArray("a\r\n");
+        QTest::newRow("one empty line") << QByteArray("\r\n") << QStringLiteral("\n")
+                                        << QByteArray("\r\n");
+        QTest::newRow("empty lines kept") << QByteArray("a\r\n\r\n\r\nb\r\n\r\n")
+                                          << QStringLiteral("a\n\n\nb\n\n")
+                                          << QByteArray("a\r\n\r\n\r\nb\r\n\r\n");
+        QTest::newRow("code page 866") << f.Scenario("#Зал\n \"Ёлка\"\n")
+                                       << QStringLiteral("#Зал\n \"Ёлка\"\n")
+                                       << f.Scenario("#Зал\n \"Ёлка\"\n");
+        const QByteArray longLine(700, 'x');
+        QTest::newRow("a long line stays one line")
+            << longLine + "\r\n" << QString::fromLatin1(longLine + "\n") << longLine + "\r\n";
+    }
+    void fileLoadsAndSavesBack() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, saved);
+        f.WriteFile(f.Path("story.scn"), file);
+        f.platform.answers.push_back(f.Path("story.scn"));
+        Press("N4");
+        QCOMPARE(Text(), text);
+        Press("Button1");
+        QCOMPARE(f.ReadFile(f.Path("story.scn")), saved);
+        QVERIFY(f.platform.boxes.isEmpty());
+    }
+
+    void typedTextIsSavedLineByLine_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("saved");
+        // The text area wraps on screen; the file gets the lines as typed.
+        const QString paragraph = QStringLiteral("слово ").repeated(80);
+        QTest::newRow("wrapped paragraph")
+            << paragraph + QStringLiteral("\nконец")
+            << f.Scenario((paragraph + QStringLiteral("\nконец\n")).toUtf8().constData());
+        QTest::newRow("no last line end") << QStringLiteral("a") << QByteArray("a\r\n");
+        QTest::newRow("last line end") << QStringLiteral("a\n") << QByteArray("a\r\n");
+        QTest::newRow("empty line at the end") << QStringLiteral("a\n\n")
+                                               << QByteArray("a\r\n\r\n");
+        QTest::newRow("only a line end") << QStringLiteral("\n") << QByteArray("\r\n");
+    }
+    void typedTextIsSavedLineByLine() {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, saved);
+        f.Editor().resize(300, 300);
+        f.Editor().TextArea()->setPlainText(typed);
+        QVERIFY(f.Editor().Save());
+        QCOMPARE(f.ReadFile(f.Path("noname.scn")), saved);
+    }
+
+    void saveWithAnEmptyTextAreaEmptiesTheFile() {
+        f.WriteFile(f.Path("noname.scn"), "old\r\n");
+        f.Editor().TextArea()->clear();
+        Press("Button1");
+        QCOMPARE(f.ReadFile(f.Path("noname.scn")), QByteArray());
+    }
+
+    void commandsThatNeedAScenario_data() {
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("shownWindow");
+        QTest::newRow("Сохранить (menu)")
+            << QByteArray("Save") << QStringLiteral("Warning: Scenario not open") << QString();
+        QTest::newRow("Сохранить (button)")
+            << QByteArray("Button1") << QStringLiteral("Warning: Scenario not open") << QString();
+        QTest::newRow("Запустить") << QByteArray("Button3")
+                                   << QStringLiteral("Warning: Нет открытого сценария")
+                                   << QString();
+        QTest::newRow("Кодировать")
+            << QByteArray("N13") << QStringLiteral("Warning: Scenario not open") << QString();
+        QTest::newRow("Комнату") << QByteArray("N8") << QStringLiteral("Warning: Scenario not open")
+                                 << QStringLiteral("Шаблон комнаты");
+        QTest::newRow("Вещь") << QByteArray("N9") << QStringLiteral("Warning: Scenario not open")
+                              << QStringLiteral("Добавить Вещь");
+        QTest::newRow("Действие") << QByteArray("N10")
+                                  << QStringLiteral("Warning: Scenario not open")
+                                  << QStringLiteral("Добавить действие");
+    }
+    void commandsThatNeedAScenario() {
+        QFETCH(QByteArray, control);
+        QFETCH(QString, box);
+        QFETCH(QString, shownWindow);
+        f.WriteFile(f.Path("noname.scn"), "kept\r\n");
+        Press("N5");
+        QCOMPARE(f.Editor().StatusText(), QStringLiteral("Нет открытого сценария"));
+        QVERIFY(f.Editor().TextArea()->isHidden());
+        Press(control.constData());
+        QCOMPARE(f.platform.boxes, QStringList{box});
+        QVERIFY(f.platform.dialogs.isEmpty());
+        QCOMPARE(f.ReadFile(f.Path("noname.scn")), QByteArray("kept\r\n"));
+        const QWidget* windows[] = {&f.Windows().Room(), &f.Windows().Item(),
+                                    &f.Windows().Action(), &f.Game()};
+        for (const QWidget* window : windows)
+            QCOMPARE(window->isVisible(), window->windowTitle() == shownWindow);
+    }
+
+    void closeTwiceOnlyClearsAndHides() {
+        Press("N5");
+        f.Editor().TextArea()->show();
+        f.Editor().TextArea()->setPlainText(QStringLiteral("x"));
+        Press("N5");
+        QCOMPARE(Text(), QString());
+        QVERIFY(f.Editor().TextArea()->isHidden());
+        QVERIFY(f.platform.boxes.isEmpty());
+    }
+
+    void failedSaveAsLeavesEverythingAsItWas() {
+        // The chosen name is a folder, so the text cannot be written there.
+        QVERIFY(QDir(f.Folder()).mkdir(QStringLiteral("folder.scn")));
+        f.WriteFile(f.Path("folder.scn/inside"), "x");
+        f.WriteFile(f.Path("story.scn"), "old\r\n");
+        f.platform.answers.push_back(f.Path("story.scn"));
+        Press("N4");
+        f.Editor().TextArea()->setPlainText(QStringLiteral("new"));
+        f.platform.answers.push_back(f.Path("folder.scn"));
+        Press("SaveAS");
+        QCOMPARE(f.platform.dialogs.last(), QStringLiteral("save *.scn scn"));
+        QCOMPARE(f.platform.boxes.size(), 1);
+        QVERIFY(f.platform.boxes[0].startsWith(QStringLiteral("Error: Не удалось сохранить")));
+        QCOMPARE(f.Editor().StatusText(), f.Path("story.scn"));
+        QCOMPARE(f.ReadFile(f.Path("story.scn")), QByteArray("old\r\n"));
+        QCOMPARE(f.ReadFile(f.Path("folder.scn/inside")), QByteArray("x"));
+        QCOMPARE(QDir(f.Folder()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("noname.scn"), QStringLiteral("story.scn")}));
+        QCOMPARE(Text(), QStringLiteral("new"));
+    }
+
+    void workingFolderFollowsTheChosenScenario() {
+        QVERIFY(QDir(f.Folder()).mkdir(QStringLiteral("sub")));
+        f.Editor().TextArea()->setPlainText(QStringLiteral("текст"));
+        f.platform.answers.push_back(f.Path("sub/story.scn"));
+        Press("SaveAS");
+        QCOMPARE(f.ReadFile(f.Path("sub/story.scn")), f.Scenario("текст\n"));
+        QCOMPARE(f.Editor().StatusText(), f.Path("sub/story.scn"));
+        QCOMPARE(QDir::currentPath(), f.Path("sub"));
+        // "Создать" makes its "noname.scn" there; the old one stays.
+        f.WriteFile(f.Path("noname.scn"), "kept\r\n");
+        Press("N11");
+        QVERIFY(QFileInfo::exists(f.Path("sub/noname.scn")));
+        QCOMPARE(f.ReadFile(f.Path("noname.scn")), QByteArray("kept\r\n"));
+        QCOMPARE(f.Editor().StatusText(), QStringLiteral("noname.scn"));
+    }
+
+    void encodeWritesTheSavedFile() {
+        f.WriteFile(f.Path("noname.scn"), "#a\r\n");
+        f.platform.answers.push_back(f.Path("out.scc"));
+        Press("N13");
+        QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("save *.scc scc")});
+        QVERIFY(f.ReadFile(f.Path("out.scc")).startsWith("ESC"));
+        QCOMPARE(f.ReadFile(f.Path("out.scc")).size(), 3 + 4);
+        QVERIFY(f.platform.boxes.isEmpty());
+        // Never over the scenario itself.
+        f.platform.answers.push_back(f.Path("noname.scn"));
+        Press("N13");
+        QCOMPARE(f.platform.boxes.size(), 1);
+        QVERIFY(f.platform.boxes[0].startsWith(QStringLiteral("Error: ")));
+        QCOMPARE(f.ReadFile(f.Path("noname.scn")), QByteArray("#a\r\n"));
+    }
+
+    void aboutBox() {
+        Press("N3");
+        QCOMPARE(f.platform.boxes, QStringList{QStringLiteral("About: Мирвол v3.0")});
+    }
+
+    void keysSaveOpenAndRun() {
+        f.Editor().show();
+        f.Editor().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.Editor()));
+        f.Editor().TextArea()->setFocus();
+        f.Editor().TextArea()->setPlainText(QStringLiteral("ключ"));
+        QTest::keyClick(f.Editor().TextArea(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.ReadFile(f.Path("noname.scn")), f.Scenario("ключ\n"));
+        QTest::keyClick(f.Editor().TextArea(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("open *.scn scn")});
+        // F9 and Ctrl+R save and run; this text has no location.
+        f.Editor().TextArea()->setPlainText(QStringLiteral("ключ 2"));
+        QTest::keyClick(f.Editor().TextArea(), Qt::Key_F9);
+        QCOMPARE(f.ReadFile(f.Path("noname.scn")), f.Scenario("ключ 2\n"));
+        QTest::keyClick(f.Editor().TextArea(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(f.platform.boxes, (QStringList{QStringLiteral("Error: Нет локаций"),
+                                                QStringLiteral("Error: Нет локаций")}));
+    }
+
+    void failureInACommandIsShownAndGoesNoFurther() {
+        const bool ran = RunCommand(f.platform, [] { throw std::runtime_error(std::string("Сбой"_cp)); });
+        QVERIFY(!ran);
+        QCOMPARE(f.platform.boxes, QStringList{QStringLiteral("top level: Сбой.")});
+    }
+};
+
+const bool registered = RegisterTest<EditorWindowTest>();
+
+}  // namespace mirvol::testing
+
+#include "editor_window_test.moc"

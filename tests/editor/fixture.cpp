@@ -1,0 +1,70 @@
+#include "tests/editor/fixture.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <string>
+
+#include "engine/codepage.h"
+#include "engine/state.h"
+#include "scenario/unicode.h"
+
+namespace mirvol::testing {
+
+void GuiFixture::Start() {
+    platform = ScriptedPlatform();
+    oldFolder_ = QDir::currentPath();
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    QDir::setCurrent(folder_->path());
+    ResetGameState();
+    windows_ = std::make_unique<AppWindows>(platform);
+}
+
+void GuiFixture::Stop() {
+    windows_.reset();
+    ResetGameState();
+    QDir::setCurrent(oldFolder_);
+    folder_.reset();
+}
+
+void GuiFixture::Restart() {
+    windows_.reset();
+    ResetGameState();
+    windows_ = std::make_unique<AppWindows>(platform);
+}
+
+void GuiFixture::WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray GuiFixture::ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
+    return file.readAll();
+}
+
+QByteArray GuiFixture::Scenario(const char* utf8) {
+    std::string dos = WinToDos(WinFromUtf8(utf8));
+    QByteArray bytes;
+    for (char c : dos) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
+}
+
+void GuiFixture::RunFromEditor(const char* utf8) {
+    Editor().TextArea()->setPlainText(QString::fromUtf8(utf8));
+    Editor().Run();
+}
+
+std::vector<std::function<QObject*()>>& TestObjects() {
+    static std::vector<std::function<QObject*()>> objects;
+    return objects;
+}
+
+}  // namespace mirvol::testing

@@ -1,0 +1,64 @@
+// mirvol-screenshots SCENARIO FOLDER [COMMAND...]: pictures of the program
+// for the documentation.  A copy of the scenario is opened in the editor
+// (editor.png), run, and the commands are typed into the game window
+// (game.png).  Boxes are not shown but listed on standard error.  Run it
+// under a display, e.g. `xvfb-run -a`, or on the offscreen platform.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+#include "editor/app_windows.h"
+#include "tests/platform/scripted_platform.h"
+
+namespace {
+
+bool Save(QWidget& window, const QString& path) {
+    window.raise();
+    QTest::qWait(200);
+    if (window.grab().save(path)) return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: mirvol-screenshots SCENARIO FOLDER [COMMAND...]\n");
+        return 2;
+    }
+    const QString scenario = QFile::decodeName(argv[1]);
+    const QDir folder(QFileInfo(QFile::decodeName(argv[2])).absoluteFilePath());
+    QTemporaryDir work;
+    const QString copy = QDir(work.path()).filePath(QFileInfo(scenario).fileName());
+    if (!work.isValid() || !QFile::copy(scenario, copy)) {
+        std::fprintf(stderr, "cannot copy %s\n", argv[1]);
+        return 1;
+    }
+    QDir::setCurrent(work.path());
+
+    mirvol::testing::ScriptedPlatform platform;
+    mirvol::AppWindows windows(platform);
+    windows.Editor().show();
+    platform.answers.push_back(copy);
+    windows.Editor().OpenScenario();
+    bool ok = Save(windows.Editor(), folder.filePath(QStringLiteral("editor.png")));
+
+    windows.Editor().Run();
+    auto* field = windows.Game().findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    for (int i = 3; i < argc; ++i) {
+        field->setText(QString::fromUtf8(argv[i]));
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    field->clear();
+    ok = Save(windows.Game(), folder.filePath(QStringLiteral("game.png"))) && ok;
+    for (const QString& box : platform.boxes) std::fprintf(stderr, "box: %s\n", qPrintable(box));
+    return ok ? 0 : 1;
+}
