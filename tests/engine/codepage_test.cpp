@@ -6,7 +6,8 @@
 using namespace mirvol;
 
 TEST(CodePage, RoundTripKeepsText) {
-    const std::string win(" Привет, мир! ЁЛКА ёж 0-9 \r\n"_cp);
+    const std::string_view text = " Привет, мир! ЁЛКА ёж 0-9 \r\n"_cp;  // held apart: clang 14
+    const std::string win(text);                                        // crashes on one line
     EXPECT_EQ(DosToWin(WinToDos(win)), win);
 }
 
