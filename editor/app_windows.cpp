@@ -1,5 +1,9 @@
 #include "editor/app_windows.h"
 
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+
 #include "controller/controller.h"
 
 namespace mirvol {
@@ -15,6 +19,44 @@ AppWindows::AppWindows(Platform& platform)
                             static_cast<QWidget*>(game_.get())})
         window->setAttribute(Qt::WA_QuitOnClose, false);
     editor_->Connect(room_.get(), item_.get(), action_.get(), &game_->Controller());
+}
+
+namespace {
+
+bool IsEncodedGame(const QString& path) {
+    if (path.endsWith(QStringLiteral(".scc"), Qt::CaseInsensitive)) return true;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(3) == "ESC";
+}
+
+// Shows the editor when the game window that a game started in is hidden,
+// so that the program never runs on with no window.
+class EditorOnGameHide : public QObject {
+public:
+    EditorOnGameHide(QWidget* game, QWidget* editor) : QObject(game), editor_(editor) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !editor_->isVisible()) editor_->show();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* editor_;
+};
+
+}  // namespace
+
+QWidget& AppWindows::OpenArgument(const QString& path) {
+    if (!IsEncodedGame(path)) {
+        editor_->OpenFile(path);
+        return *editor_;
+    }
+    const std::string fileName = FileName(QFileInfo(path).absoluteFilePath());
+    EnterFolderOf(fileName);
+    if (!game_->Controller().RunFromEditor(fileName)) return *editor_;
+    game_->installEventFilter(new EditorOnGameHide(game_.get(), editor_.get()));
+    return *game_;
 }
 
 // The game window goes first: it releases the scenario text.

@@ -25,6 +25,12 @@ public:
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
 
+    // The program's argument: a scenario opens in the editor; an encoded
+    // game (".scc", or any file that starts "ESC") is played at once in the
+    // game window, the editor showing when it cannot start or is closed.
+    // Answers the window shown.
+    QWidget& OpenArgument(const QString& path);
+
     EditorWindow& Editor() { return *editor_; }
     RoomWindow& Room() { return *room_; }
     ItemWindow& Item() { return *item_; }

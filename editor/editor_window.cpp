@@ -1,16 +1,22 @@
 #include "editor/editor_window.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -19,6 +25,12 @@
 #include <vector>
 
 #include "controller/controller.h"
+#include "editor/code_editor.h"
+#include "editor/find_bar.h"
+#include "editor/help.h"
+#include "editor/highlighter.h"
+#include "editor/outline_panel.h"
+#include "editor/settings.h"
 #include "scenario/encoder.h"
 #include "scenario/scenario_file.h"
 
@@ -49,15 +61,31 @@ bool TouchForAppend(const std::string& fileName) {
 
 EditorWindow::EditorWindow(Platform& platform) : platform_(platform) {
     setWindowTitle(QStringLiteral("Редактор"));
-    BuildMenus();
     BuildControls();
+    CreatePanels();
+    BuildMenus();
     resize(696, 480);
     if (const QScreen* screen = this->screen()) {
         QRect frame = geometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    RestoreLayout();
     NewScenario();
+}
+
+EditorWindow::~EditorWindow() {
+    Settings settings;
+    settings.setValue(QStringLiteral("editor/geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("editor/state"), saveState());
+    settings.setValue(QStringLiteral("editor/zoom"), memo_->ZoomSteps());
+}
+
+void EditorWindow::RestoreLayout() {
+    Settings settings;
+    restoreGeometry(settings.value(QStringLiteral("editor/geometry")).toByteArray());
+    restoreState(settings.value(QStringLiteral("editor/state")).toByteArray());
+    memo_->Zoom(settings.value(QStringLiteral("editor/zoom"), 0).toInt());
 }
 
 namespace {
@@ -73,20 +101,30 @@ QAction* Item(QMenu* menu, const QString& caption, const char* name) {
 
 void EditorWindow::BuildMenus() {
     QMenu* scenarios = menuBar()->addMenu(QStringLiteral("Сценарии"));
-    OnTriggered(Item(scenarios, QStringLiteral("Создать"), "N11"), &EditorWindow::NewScenario);
+    QAction* create = Item(scenarios, QStringLiteral("Создать"), "N11");
+    create->setShortcut(QKeySequence::New);
+    OnTriggered(create, &EditorWindow::NewScenario);
     QAction* open = Item(scenarios, QStringLiteral("Открыть"), "N4");
     open->setShortcut(QKeySequence::Open);
     OnTriggered(open, &EditorWindow::OpenScenario);
+    recentMenu_ = scenarios->addMenu(QStringLiteral("Недавние файлы"));
+    recentMenu_->setObjectName(QStringLiteral("RecentFiles"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &EditorWindow::FillRecentMenu);
     OnTriggered(Item(scenarios, QStringLiteral("Закрыть"), "N5"), &EditorWindow::CloseScenario);
     QAction* save = Item(scenarios, QStringLiteral("Сохранить"), "Save");
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, [this] { RunCommand(platform_, [this] { Save(); }); });
-    OnTriggered(Item(scenarios, QStringLiteral("Сохранить как ..."), "SaveAS"),
-                &EditorWindow::SaveAs);
+    QAction* saveAs = Item(scenarios, QStringLiteral("Сохранить как ..."), "SaveAS");
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    OnTriggered(saveAs, &EditorWindow::SaveAs);
     OnTriggered(Item(scenarios, QStringLiteral("Кодировать"), "N13"), &EditorWindow::Encode);
     scenarios->addSeparator();
-    connect(Item(scenarios, QStringLiteral("Выход"), "N7"), &QAction::triggered, this,
-            &QWidget::close);
+    QAction* quit = Item(scenarios, QStringLiteral("Выход"), "N7");
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    BuildEditMenu();
+    BuildViewMenu(menuBar()->addMenu(QStringLiteral("Вид")));
 
     QMenu* add = menuBar()->addMenu(QStringLiteral("Добавить"));
     connect(Item(add, QStringLiteral("Комнату"), "N8"), &QAction::triggered, this,
@@ -96,31 +134,104 @@ void EditorWindow::BuildMenus() {
     connect(Item(add, QStringLiteral("Действие"), "N10"), &QAction::triggered, this,
             [this] { RunCommand(platform_, [this] { ShowTemplate(actionTemplate_); }); });
 
-    QAction* about = menuBar()->addAction(QStringLiteral("О программе"));
-    about->setObjectName(QStringLiteral("N3"));
-    OnTriggered(about, &EditorWindow::About);
-
-    // "Запустить" has no menu item; its keys work anywhere in the window.
+    // "Запустить": its keys work anywhere in the window; the menu item
+    // shows both.
     auto* run = new QAction(QStringLiteral("Запустить"), this);
     run->setObjectName(QStringLiteral("mExec"));
     run->setShortcuts({QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_R)});
     addAction(run);
     OnTriggered(run, &EditorWindow::Run);
+    QMenu* game = menuBar()->addMenu(QStringLiteral("Игра"));
+    OnTriggered(Item(game, QStringLiteral("Запустить\tF9, Ctrl+R"), "RunItem"), &EditorWindow::Run);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
+    QAction* reference = Item(help, QStringLiteral("Справка по языку"), "HelpItem");
+    reference->setShortcut(QKeySequence::HelpContents);
+    OnTriggered(reference, &EditorWindow::ShowHelp);
+
+    QAction* about = menuBar()->addAction(QStringLiteral("О программе"));
+    about->setObjectName(QStringLiteral("N3"));
+    OnTriggered(about, &EditorWindow::About);
+}
+
+void EditorWindow::BuildEditMenu() {
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
+    QAction* undo = Item(edit, QStringLiteral("Отменить"), "UndoItem");
+    undo->setShortcut(QKeySequence::Undo);
+    connect(undo, &QAction::triggered, memo_, &QPlainTextEdit::undo);
+    QAction* redo = Item(edit, QStringLiteral("Повторить"), "RedoItem");
+    redo->setShortcut(QKeySequence::Redo);
+    connect(redo, &QAction::triggered, memo_, &QPlainTextEdit::redo);
+    edit->addSeparator();
+    QAction* find = Item(edit, QStringLiteral("Найти ..."), "FindItem");
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] { findBar_->Open(false); });
+    QAction* replace = Item(edit, QStringLiteral("Заменить ..."), "ReplaceItem");
+    replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(replace, &QAction::triggered, this, [this] { findBar_->Open(true); });
+    QAction* next = Item(edit, QStringLiteral("Найти далее"), "FindNextItem");
+    next->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(next, &QAction::triggered, this, [this] { findBar_->Find(false); });
+    QAction* previous = Item(edit, QStringLiteral("Найти ранее"), "FindPreviousItem");
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(previous, &QAction::triggered, this, [this] { findBar_->Find(true); });
+    edit->addSeparator();
+    QAction* line = Item(edit, QStringLiteral("Перейти к строке ..."), "GoToLineItem");
+    line->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(line, &QAction::triggered, this, &EditorWindow::AskGoToLine);
+    QAction* entry = Item(edit, QStringLiteral("Перейти к записи ..."), "GoToEntryItem");
+    entry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(entry, &QAction::triggered, this, [this] {
+        outlineDock_->show();
+        outlineDock_->raise();
+        outline_->FocusFilter();
+    });
+}
+
+void EditorWindow::BuildViewMenu(QMenu* view) {
+    QAction* bigger = Item(view, QStringLiteral("Крупнее"), "ZoomInItem");
+    bigger->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    connect(bigger, &QAction::triggered, this, [this] { memo_->Zoom(1); });
+    QAction* smaller = Item(view, QStringLiteral("Мельче"), "ZoomOutItem");
+    smaller->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    connect(smaller, &QAction::triggered, this, [this] { memo_->Zoom(-1); });
+    QAction* normal = Item(view, QStringLiteral("Обычный размер"), "ZoomResetItem");
+    normal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    connect(normal, &QAction::triggered, this, [this] { memo_->Zoom(-memo_->ZoomSteps()); });
+    view->addSeparator();
+    for (QDockWidget* dock : {outlineDock_, mapDock_})
+        if (dock) view->addAction(dock->toggleViewAction());
+}
+
+void EditorWindow::CreatePanels() {
+    outline_ = new OutlinePanel(memo_, this);
+    outlineDock_ = new QDockWidget(QStringLiteral("Обзор"), this);
+    outlineDock_->setObjectName(QStringLiteral("OutlineDock"));
+    outlineDock_->setWidget(outline_);
+    addDockWidget(Qt::LeftDockWidgetArea, outlineDock_);
+    resizeDocks({outlineDock_}, {200}, Qt::Horizontal);
 }
 
 void EditorWindow::BuildControls() {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
 
-    memo_ = new QPlainTextEdit(central);
+    memo_ = new CodeEditor(central);
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // A monospace face with Cyrillic letters.
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    if (!QFontInfo(font).fixedPitch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(11);
     memo_->setFont(font);
+    highlighter_ = new Highlighter(memo_->document());
     layout->addWidget(memo_, 1);
+    findBar_ = new FindBar(memo_, central);
+    layout->addWidget(findBar_);
 
     auto* buttons = new QHBoxLayout;
     auto* runButton = new QPushButton(QStringLiteral("Запустить"), central);
@@ -133,6 +244,8 @@ void EditorWindow::BuildControls() {
     exitButton->setObjectName(QStringLiteral("Button2"));
     for (QPushButton* button : {runButton, saveButton, exitButton}) {
         button->setAutoDefault(false);
+        // A click leaves the keyboard with the text; Tab still reaches it.
+        button->setFocusPolicy(Qt::TabFocus);
         buttons->addWidget(button);
     }
     buttons->addStretch(1);
@@ -168,6 +281,8 @@ void EditorWindow::Connect(QWidget* roomTemplate, QWidget* itemTemplate,
 
 QString EditorWindow::StatusText() const { return status_->text(); }
 
+QPlainTextEdit* EditorWindow::TextArea() const { return memo_; }
+
 void EditorWindow::Box(const QString& text, const QString& caption) {
     platform_.MessageBox(text, caption);
 }
@@ -175,6 +290,7 @@ void EditorWindow::Box(const QString& text, const QString& caption) {
 void EditorWindow::SetCurrent(const std::string& fileName, const QString& shown) {
     currentName_ = fileName;
     status_->setText(shown);
+    outline_->SetScenarioFile(fileName);
 }
 
 void EditorWindow::ForgetScenario() {
@@ -194,15 +310,53 @@ void EditorWindow::NewScenario() {
 
 void EditorWindow::OpenScenario() {
     if (const std::optional<QString> chosen =
-            platform_.OpenFileName(QStringLiteral("*.scn"), QStringLiteral("scn"), false)) {
-        const std::string fileName = Absolute(FileName(*chosen));
-        if (!TouchForAppend(fileName))
-            Box(QStringLiteral("File not found"), QStringLiteral("Warning"));
-        SetCurrent(fileName, ShownFileName(fileName));
-        EnterFolderOf(fileName);
-    }
+            platform_.OpenFileName(QStringLiteral("*.scn"), QStringLiteral("scn"), false))
+        OpenChosen(*chosen);
     memo_->show();
     LoadProg();
+}
+
+void EditorWindow::OpenFile(const QString& path) {
+    OpenChosen(path);
+    memo_->show();
+    LoadProg();
+}
+
+void EditorWindow::OpenChosen(const QString& chosen) {
+    const std::string fileName = Absolute(FileName(chosen));
+    const bool opened = TouchForAppend(fileName);
+    if (!opened) Box(QStringLiteral("File not found"), QStringLiteral("Warning"));
+    SetCurrent(fileName, ShownFileName(fileName));
+    EnterFolderOf(fileName);
+    if (opened) AddRecent(fileName);
+}
+
+QStringList EditorWindow::RecentFiles() const {
+    return Settings().value(QStringLiteral("recentFiles")).toStringList();
+}
+
+void EditorWindow::AddRecent(const std::string& fileName) {
+    const QString path = ShownFileName(fileName);
+    QStringList files = RecentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    while (files.size() > kMaxRecent) files.removeLast();
+    Settings().setValue(QStringLiteral("recentFiles"), files);
+}
+
+void EditorWindow::FillRecentMenu() {
+    recentMenu_->clear();
+    const QStringList files = RecentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString path = files[i];
+        QAction* action = recentMenu_->addAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        action->setToolTip(path);
+        action->setStatusTip(path);
+        connect(action, &QAction::triggered, this,
+                [this, path] { RunCommand(platform_, [this, path] { OpenFile(path); }); });
+    }
+    if (files.isEmpty()) recentMenu_->addAction(QStringLiteral("(пусто)"))->setEnabled(false);
 }
 
 void EditorWindow::CloseScenario() {
@@ -225,6 +379,15 @@ void EditorWindow::LoadProg() {
     for (const std::string& line : lines) {
         text += FromWin(line);
         text += QLatin1Char('\n');
+    }
+    // When the file only grew (a template appended an entry), the new lines
+    // are added as one step that undo takes back, and the view stays put.
+    const QString shown = memo_->toPlainText();
+    if (text.size() > shown.size() && text.startsWith(shown)) {
+        QTextCursor end(memo_->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(text.mid(shown.size()));
+        return;
     }
     memo_->setPlainText(text);
 }
@@ -271,6 +434,7 @@ void EditorWindow::SaveAs() {
     if (!SaveText(platform_, fileName, *memo_)) return;
     SetCurrent(fileName, ShownFileName(fileName));
     EnterFolderOf(fileName);
+    AddRecent(fileName);
 }
 
 void EditorWindow::Encode() {
@@ -306,6 +470,26 @@ void EditorWindow::Run() {
     game_->RunFromEditor(currentName_);
 }
 
-void EditorWindow::About() { Box(QStringLiteral("Мирвол v3.0"), QStringLiteral("About")); }
+void EditorWindow::About() {
+    Box(QStringLiteral("Мирвол v3.0\n\n"
+                       "Редактор и проигрыватель текстовых приключений на русском языке: "
+                       "сценарий из локаций, вещей и действий, его обзор и карта мира, "
+                       "игра в окне и в терминале.\n\n"
+                       "Лицензия: MIT."),
+        QStringLiteral("About"));
+}
+
+void EditorWindow::GoToLine(int line) { memo_->GoToLine(line); }
+
+void EditorWindow::AskGoToLine() {
+    bool ok = false;
+    const int line = QInputDialog::getInt(this, QStringLiteral("Перейти к строке"),
+                                          QStringLiteral("Строка (1–%1):").arg(memo_->blockCount()),
+                                          memo_->CurrentLine(), 1, memo_->blockCount(), 1, &ok);
+    if (ok) GoToLine(line);
+    memo_->setFocus();
+}
+
+void EditorWindow::ShowHelp() { ShowLanguageHelp(this); }
 
 }  // namespace mirvol

@@ -16,13 +16,20 @@
 #include "platform/platform.h"
 
 class QAction;
+class QDockWidget;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QWidget;
 
 namespace mirvol {
 
+class CodeEditor;
+class FindBar;
 class GameController;
+class Highlighter;
+class MapPanel;
+class OutlinePanel;
 
 // What the templates use of the editor.
 class EditorServices {
@@ -53,6 +60,7 @@ class EditorWindow : public QMainWindow, public EditorServices {
 public:
     // Creates the window hidden, with "noname.scn" as the current scenario.
     explicit EditorWindow(Platform& platform);
+    ~EditorWindow() override;  // remembers the window's geometry and panels
 
     // The windows the editor shows, created after it.
     void Connect(QWidget* roomTemplate, QWidget* itemTemplate, QWidget* actionTemplate,
@@ -74,14 +82,42 @@ public:
     void Run();           // "Запустить"
     void About();         // "О программе"
 
+    // Makes a named file current and shows it, as "Открыть" does with the
+    // file chosen: the program's file argument and the recent files.
+    void OpenFile(const QString& path);
+
+    // Go to a 1-based line ("Перейти к строке", Ctrl+G asks for it).
+    void GoToLine(int line);
+
+    // The files opened or saved last, newest first (at most kMaxRecent).
+    static constexpr int kMaxRecent = 8;
+    QStringList RecentFiles() const;
+
+    // The help with the language reference (F1).
+    void ShowHelp();
+
+    // The find bar, the outline and the map.
+    FindBar* Finder() const { return findBar_; }
+    OutlinePanel* Outline() const { return outline_; }
+    MapPanel* Map() const { return map_; }
+
     // The text area and the status line's text.  Controls and menu items
     // are named after their kind and number ("Memo1", "Button1", "N8").
-    QPlainTextEdit* TextArea() const { return memo_; }
+    QPlainTextEdit* TextArea() const;
+    CodeEditor* Code() const { return memo_; }
     QString StatusText() const;
 
 private:
     void BuildMenus();
+    void BuildEditMenu();
+    void BuildViewMenu(QMenu* view);
     void BuildControls();
+    void CreatePanels();
+    void RestoreLayout();
+    void OpenChosen(const QString& chosen);
+    void AddRecent(const std::string& fileName);
+    void FillRecentMenu();
+    void AskGoToLine();
     // Connects a menu item or a button to a command run through RunCommand.
     void OnTriggered(QAction* action, void (EditorWindow::*command)());
     void SetCurrent(const std::string& fileName, const QString& shown);
@@ -90,7 +126,14 @@ private:
 
     Platform& platform_;
     std::string currentName_;
-    QPlainTextEdit* memo_ = nullptr;
+    CodeEditor* memo_ = nullptr;
+    Highlighter* highlighter_ = nullptr;
+    FindBar* findBar_ = nullptr;
+    OutlinePanel* outline_ = nullptr;
+    MapPanel* map_ = nullptr;
+    QDockWidget* outlineDock_ = nullptr;
+    QDockWidget* mapDock_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
     QLabel* status_ = nullptr;
     QWidget* roomTemplate_ = nullptr;
     QWidget* itemTemplate_ = nullptr;

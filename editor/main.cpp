@@ -1,4 +1,7 @@
-// mirvol: the editor and the game window.
+// mirvol [FILE]: the editor and the game window.  FILE, when given, is opened
+// in the editor, or played at once when it is an encoded game.
+#include <QStringList>
+
 #include <memory>
 
 #include "editor/app_windows.h"
@@ -11,6 +14,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<mirvol::AppWindows> windows;
     if (!mirvol::RunCommand(platform, [&] { windows = std::make_unique<mirvol::AppWindows>(platform); }))
         return 1;
-    windows->Editor().show();
+    const QStringList arguments = QApplication::arguments().mid(1);
+    QWidget* shown = &windows->Editor();
+    if (!arguments.isEmpty())
+        mirvol::RunCommand(platform, [&] { shown = &windows->OpenArgument(arguments.constFirst()); });
+    shown->show();
     return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/chars.h"
 #include "engine/errors.h"
 #include "engine/keywords.h"
 #include "engine/lookup.h"
@@ -15,32 +16,11 @@ namespace {
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
-
-// The two character sets, looked up in a table of 256 flags: every character
-// of every word is tested.
-constexpr std::string_view kDelimiters = "+-^*/%=;(),><[]#$@.";
-// Ends a word or a number.  The full stop, the quote and the line feed do not.
-constexpr std::string_view kTerminators{" ;#$@[],+-<>/*%^=()\t\r\0", 22};
-
-constexpr std::uint8_t kDelimiterFlag = 1;
-constexpr std::uint8_t kTerminatorFlag = 2;
-
-constexpr std::array<std::uint8_t, 256> kCharFlags = [] {
-    std::array<std::uint8_t, 256> flags{};
-    for (const char c : kDelimiters) flags[static_cast<unsigned char>(c)] |= kDelimiterFlag;
-    for (const char c : kTerminators) flags[static_cast<unsigned char>(c)] |= kTerminatorFlag;
-    return flags;
-}();
-
-bool IsDelimiter(unsigned char c) { return kCharFlags[c] & kDelimiterFlag; }
-bool IsTerminator(unsigned char c) { return kCharFlags[c] & kTerminatorFlag; }
-
-bool IsWordStart(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192;
-}
-
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+using chars::IsBlank;
+using chars::IsDelimiter;
+using chars::IsDigit;
+using chars::IsTerminator;
+using chars::IsWordStart;
 
 void SetEndOfText() {
     T().Text[0] = '\0';
@@ -165,8 +145,7 @@ void SkipLine() {
 
 void ToLower(char* text) {
     for (; *text; ++text) {
-        const auto c = static_cast<unsigned char>(*text);
-        if ((c >= 'A' && c <= 'Z') || (c >= 192 && c <= 223)) *text = static_cast<char>(c + 32);
+        *text = chars::ToLowerChar(*text);
     }
 }
 

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <exception>
 #include <filesystem>
@@ -40,8 +43,29 @@ QString ExceptionText(std::exception_ptr error) { return FromWin(FailureMessage(
 
 }  // namespace
 
+namespace {
+
+int CaptionRoomWidth(const QString& caption) {
+    // The caption's own width plus the title bar's buttons and margins.
+    constexpr int kTitleBarExtra = 160;
+    constexpr int kLeast = 240;
+    return qMax(kLeast, QFontMetrics(QApplication::font()).horizontalAdvance(caption) + kTitleBarExtra);
+}
+
+}  // namespace
+
+void KeepCaptionWhole(QMessageBox& box) {
+    // A message box is as wide as its text; a short text would cut the
+    // caption in the title bar ("W… ng"), so the box gets room for it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(CaptionRoomWidth(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void QtPlatform::MessageBox(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
+    KeepCaptionWhole(box);
     box.exec();
 }
 
@@ -59,6 +83,7 @@ std::optional<QString> QtPlatform::SaveFileName(const QString& pattern,
 
 void QtPlatform::ShowError(const QString& text) {
     QMessageBox box(QMessageBox::Critical, AppTitleText(), text, QMessageBox::Ok);
+    KeepCaptionWhole(box);
     box.exec();
 }
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+class QMessageBox;
+
 namespace mirvol {
 
 class Platform {
@@ -52,6 +54,10 @@ public:
                                         const QString& defaultExt) override;
     void ShowError(const QString& text) override;
 };
+
+// Gives a message box room for its whole caption in the title bar, however
+// short its text.
+void KeepCaptionWhole(QMessageBox& box);
 
 // Runs one window command.  An exception that escapes it is shown with
 // platform.ShowError (the text FailureMessage makes of it) and goes no

@@ -260,9 +260,14 @@ private slots:
         QCOMPARE(f.ReadFile(f.Path("noname.scn")), QByteArray("#a\r\n"));
     }
 
+    // The program, its version, what it is for and its licence.
     void aboutBox() {
         Press("N3");
-        QCOMPARE(f.platform.boxes, QStringList{QStringLiteral("About: Мирвол v3.0")});
+        QCOMPARE(f.platform.boxes.size(), 1);
+        const QString box = f.platform.boxes.first();
+        QVERIFY(box.startsWith(QStringLiteral("About: Мирвол v3.0\n")));
+        QVERIFY(box.contains(QStringLiteral("текстовых приключений")));
+        QVERIFY(box.contains(QStringLiteral("Лицензия: ")));
     }
 
     void keysSaveOpenAndRun() {

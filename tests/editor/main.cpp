@@ -1,6 +1,8 @@
 // The window tests: every registered test object, on the offscreen platform
 // unless another one is asked for.
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -10,6 +12,9 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Recent files and window layouts go to a folder of the run's own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     int failures = 0;
     for (const auto& make : mirvol::testing::TestObjects()) {
         std::unique_ptr<QObject> test(make());

@@ -1,0 +1,53 @@
+// The scenario text area: a plain text editor with the line numbers in a
+// margin on its left, the current line marked, marks beside the lines that
+// have something to say (a tooltip on the mark), and zoom.
+#pragma once
+
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QString>
+
+namespace mirvol {
+
+class CodeEditor : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit CodeEditor(QWidget* parent = nullptr);
+
+    // Marks shown in the margin: 0-based line -> its text.  Replaces the old.
+    void SetLineMarks(const QMap<int, QString>& marks);
+    const QMap<int, QString>& LineMarks() const { return marks_; }
+
+    // Puts the cursor at the start of a 1-based line (clamped to the text)
+    // and shows it.
+    void GoToLine(int line);
+
+    // The 1-based line of the cursor.
+    int CurrentLine() const { return textCursor().blockNumber() + 1; }
+
+    // Zoom by font steps; 0 is the size the area started with.
+    void Zoom(int steps);
+    int ZoomSteps() const { return zoom_; }
+
+    // The width the margin needs.
+    int MarginWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class LineNumberArea;
+    void PaintMargin(QPaintEvent* event);
+    void UpdateMarginWidth();
+    void UpdateMargin(const QRect& rect, int dy);
+    void MarkCurrentLine();
+    int LineAtMarginY(int y) const;
+
+    QWidget* margin_;
+    QMap<int, QString> marks_;
+    int zoom_ = 0;
+};
+
+}  // namespace mirvol

@@ -1,0 +1,67 @@
+#include "editor/highlighter.h"
+
+#include <string>
+
+namespace mirvol {
+
+namespace {
+
+// Block states: after the end of the scenario every line is unread.
+constexpr int kUnreadState = 1;
+
+QTextCharFormat Make(const QColor& colour, bool bold = false, bool italic = false) {
+    QTextCharFormat format;
+    format.setForeground(colour);
+    if (bold) format.setFontWeight(QFont::Bold);
+    format.setFontItalic(italic);
+    return format;
+}
+
+// The line as the colouring reads it, one byte per UTF-16 unit so that
+// offsets carry over: ASCII and А-я as in Windows-1251, every other character
+// '?', which like them starts no word and ends none.
+std::string SyntaxBytes(const QString& text) {
+    std::string bytes(static_cast<std::size_t>(text.size()), '?');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            bytes[static_cast<std::size_t>(i)] = static_cast<char>(c);
+        else if (c >= 0x410 && c <= 0x44F)
+            bytes[static_cast<std::size_t>(i)] = static_cast<char>(0xC0 + (c - 0x410));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+Highlighter::Highlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+    const auto at = [this](SyntaxKind kind) -> QTextCharFormat& {
+        return formats_[static_cast<std::size_t>(kind)];
+    };
+    at(SyntaxKind::Head) = Make(QColor(170, 0, 0), true);
+    at(SyntaxKind::Label) = Make(QColor(170, 0, 0), true);
+    at(SyntaxKind::Keyword) = Make(QColor(0, 0, 160), true);
+    at(SyntaxKind::Quoted) = Make(QColor(0, 110, 0));
+    at(SyntaxKind::Number) = Make(QColor(150, 80, 0));
+    at(SyntaxKind::Include) = Make(QColor(120, 0, 140), false, true);
+    QTextCharFormat error = Make(QColor(200, 0, 0));
+    error.setBackground(QColor(255, 220, 220));
+    error.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    error.setUnderlineColor(Qt::red);
+    error.setToolTip(QStringLiteral("Непарные кавычки"));
+    at(SyntaxKind::UnclosedQuote) = error;
+    at(SyntaxKind::Unread) = Make(QColor(150, 150, 150), false, true);
+}
+
+const QTextCharFormat& Highlighter::Format(SyntaxKind kind) const {
+    return formats_[static_cast<std::size_t>(kind)];
+}
+
+void Highlighter::highlightBlock(const QString& text) {
+    const bool unread = previousBlockState() == kUnreadState;
+    const LineSyntax syntax = ClassifyLine(SyntaxBytes(text), unread);
+    for (const SyntaxSpan& span : syntax.spans) setFormat(span.start, span.length, Format(span.kind));
+    setCurrentBlockState(unread || syntax.endsScenario ? kUnreadState : 0);
+}
+
+}  // namespace mirvol
