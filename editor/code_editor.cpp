@@ -2,6 +2,7 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QToolTip>
 
@@ -32,6 +33,13 @@ protected:
 private:
     CodeEditor* editor_;
 };
+
+QPushButton* TextSideButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
 
 namespace {
 

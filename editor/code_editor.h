@@ -7,7 +7,13 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+class QPushButton;
+
 namespace mirvol {
+
+// A push button beside the text: a click leaves the keyboard with the text
+// (Tab still reaches the button), and Enter never presses it.
+QPushButton* TextSideButton(const QString& text, QWidget* parent);
 
 class CodeEditor : public QPlainTextEdit {
     Q_OBJECT

@@ -29,6 +29,7 @@
 #include "editor/find_bar.h"
 #include "editor/help.h"
 #include "editor/highlighter.h"
+#include "editor/map_panel.h"
 #include "editor/outline_panel.h"
 #include "editor/settings.h"
 #include "scenario/encoder.h"
@@ -209,7 +210,13 @@ void EditorWindow::CreatePanels() {
     outlineDock_->setObjectName(QStringLiteral("OutlineDock"));
     outlineDock_->setWidget(outline_);
     addDockWidget(Qt::LeftDockWidgetArea, outlineDock_);
-    resizeDocks({outlineDock_}, {200}, Qt::Horizontal);
+
+    map_ = new MapPanel(memo_, platform_, this);
+    mapDock_ = new QDockWidget(QStringLiteral("Карта"), this);
+    mapDock_->setObjectName(QStringLiteral("MapDock"));
+    mapDock_->setWidget(map_);
+    addDockWidget(Qt::RightDockWidgetArea, mapDock_);
+    resizeDocks({outlineDock_, mapDock_}, {200, 320}, Qt::Horizontal);
 }
 
 void EditorWindow::BuildControls() {
@@ -234,20 +241,15 @@ void EditorWindow::BuildControls() {
     layout->addWidget(findBar_);
 
     auto* buttons = new QHBoxLayout;
-    auto* runButton = new QPushButton(QStringLiteral("Запустить"), central);
+    QPushButton* runButton = TextSideButton(QStringLiteral("Запустить"), central);
     runButton->setToolTip(QStringLiteral("F9, Ctrl+R"));
-    auto* saveButton = new QPushButton(QStringLiteral("Сохранить"), central);
+    QPushButton* saveButton = TextSideButton(QStringLiteral("Сохранить"), central);
     saveButton->setToolTip(QStringLiteral("Ctrl+S"));
-    auto* exitButton = new QPushButton(QStringLiteral("Выход"), central);
+    QPushButton* exitButton = TextSideButton(QStringLiteral("Выход"), central);
     runButton->setObjectName(QStringLiteral("Button3"));
     saveButton->setObjectName(QStringLiteral("Button1"));
     exitButton->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* button : {runButton, saveButton, exitButton}) {
-        button->setAutoDefault(false);
-        // A click leaves the keyboard with the text; Tab still reaches it.
-        button->setFocusPolicy(Qt::TabFocus);
-        buttons->addWidget(button);
-    }
+    for (QPushButton* button : {runButton, saveButton, exitButton}) buttons->addWidget(button);
     buttons->addStretch(1);
     layout->addLayout(buttons);
     setCentralWidget(central);

@@ -1,5 +1,7 @@
 #include "editor/find_bar.h"
 
+#include "editor/code_editor.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,17 +16,6 @@
 #include <QToolButton>
 
 namespace mirvol {
-
-namespace {
-
-QPushButton* Button(const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
-}  // namespace
 
 FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent)
     : QWidget(parent), editor_(editor), find_(new QLineEdit(this)), replace_(new QLineEdit(this)),
@@ -41,8 +32,8 @@ FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent)
     findRow->setContentsMargins(0, 0, 0, 0);
     findRow->addWidget(new QLabel(QStringLiteral("Найти:"), this));
     findRow->addWidget(find_, 1);
-    QPushButton* next = Button(QStringLiteral("Далее"), this);
-    QPushButton* previous = Button(QStringLiteral("Назад"), this);
+    QPushButton* next = TextSideButton(QStringLiteral("Далее"), this);
+    QPushButton* previous = TextSideButton(QStringLiteral("Назад"), this);
     next->setToolTip(QStringLiteral("F3"));
     previous->setToolTip(QStringLiteral("Shift+F3"));
     findRow->addWidget(next);
@@ -60,8 +51,8 @@ FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent)
     replaceLayout->setContentsMargins(0, 0, 0, 0);
     replaceLayout->addWidget(new QLabel(QStringLiteral("Заменить:"), replaceRow_));
     replaceLayout->addWidget(replace_, 1);
-    QPushButton* one = Button(QStringLiteral("Заменить"), replaceRow_);
-    QPushButton* all = Button(QStringLiteral("Заменить все"), replaceRow_);
+    QPushButton* one = TextSideButton(QStringLiteral("Заменить"), replaceRow_);
+    QPushButton* all = TextSideButton(QStringLiteral("Заменить все"), replaceRow_);
     replaceLayout->addWidget(one);
     replaceLayout->addWidget(all);
     replaceLayout->addStretch(0);

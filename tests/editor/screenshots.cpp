@@ -1,19 +1,24 @@
 // mirvol-screenshots SCENARIO FOLDER [COMMAND...]: pictures of the program
 // for the documentation.  A copy of the scenario is opened in the editor
-// (editor.png), run, and the commands are typed into the game window
-// (game.png).  Boxes are not shown but listed on standard error.  Run it
+// with its outline and map beside it (editor.png; the map alone, map.png),
+// run, and the commands are typed into the game window (game.png).  Boxes are not shown but listed on standard error.  Run it
 // under a display, e.g. `xvfb-run -a`, or on the offscreen platform.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDockWidget>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 
 #include "editor/app_windows.h"
+#include "editor/code_editor.h"
+#include "editor/map_panel.h"
+#include "editor/outline_panel.h"
 #include "tests/platform/scripted_platform.h"
 
 namespace {
@@ -43,13 +48,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     QDir::setCurrent(work.path());
+    // The pictures do not depend on the settings of whoever makes them.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.path());
 
     mirvol::testing::ScriptedPlatform platform;
     mirvol::AppWindows windows(platform);
+    windows.Editor().resize(1280, 760);
     windows.Editor().show();
     platform.answers.push_back(copy);
     windows.Editor().OpenScenario();
+    for (QDockWidget* dock : windows.Editor().findChildren<QDockWidget*>()) dock->show();
+    windows.Editor().Outline()->Refresh();
+    windows.Editor().Map()->Refresh();
+    windows.Editor().GoToLine(1);
     bool ok = Save(windows.Editor(), folder.filePath(QStringLiteral("editor.png")));
+    ok = windows.Editor().Map()->SavePng(folder.filePath(QStringLiteral("map.png"))) && ok;
 
     windows.Editor().Run();
     auto* field = windows.Game().findChild<QLineEdit*>(QStringLiteral("Edit1"));

@@ -1,0 +1,160 @@
+#include "editor/map_panel.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+#include "editor/code_editor.h"
+#include "editor/outline_panel.h"
+#include "platform/platform.h"
+
+namespace mirvol {
+
+// The picture at its own size (one point, one pixel), in a scroll area.
+class MapView : public QWidget {
+public:
+    explicit MapView(MapPanel* panel) : QWidget(panel), panel_(panel) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    void SetRenderer(QSvgRenderer* renderer, QSize size) {
+        renderer_ = renderer;
+        setFixedSize(size);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (renderer_) renderer_->render(&painter, QRectF(QPointF(0, 0), size()));
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) panel_->ClickAt(event->position().x(), event->position().y());
+    }
+
+private:
+    MapPanel* panel_;
+    QSvgRenderer* renderer_ = nullptr;
+};
+
+MapPanel::MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent)
+    : QWidget(parent), editor_(editor), platform_(platform), view_(new MapView(this)),
+      status_(new QLabel(this)) {
+    setObjectName(QStringLiteral("Map"));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(view_);
+    scroll->setAlignment(Qt::AlignCenter);
+    scroll->setBackgroundRole(QPalette::Base);
+    auto* tools = new QHBoxLayout;
+    QPushButton* update = TextSideButton(QStringLiteral("Обновить"), this);
+    QPushButton* save = TextSideButton(QStringLiteral("Сохранить картинку ..."), this);
+    save->setObjectName(QStringLiteral("MapExport"));
+    tools->addWidget(update);
+    tools->addWidget(save);
+    tools->addWidget(status_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(tools);
+    layout->addWidget(scroll, 1);
+
+    timer_.setSingleShot(true);
+    timer_.setInterval(kDelayMs);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            Refresh();
+        else
+            stale_ = true;
+    });
+    connect(editor_->document(), &QTextDocument::contentsChanged, &timer_,
+            static_cast<void (QTimer::*)()>(&QTimer::start));
+    connect(update, &QPushButton::clicked, this, [this] {
+        Refresh();
+        editor_->setFocus();
+    });
+    connect(save, &QPushButton::clicked, this, [this] {
+        RunCommand(platform_, [this] { Export(); });
+        editor_->setFocus();
+    });
+}
+
+MapPanel::~MapPanel() = default;
+
+void MapPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (stale_) Refresh();
+}
+
+void MapPanel::Refresh() {
+    timer_.stop();
+    stale_ = false;
+    map_ = BuildWorldMap(DocumentLines(*editor_));
+    picture_ = DrawWorldMap(map_);
+    if (picture_.svg.empty()) {
+        renderer_.reset();
+        view_->SetRenderer(nullptr, QSize(1, 1));
+        status_->setText(QString::fromStdString(picture_.error));
+        emit Refreshed();
+        return;
+    }
+    renderer_ = std::make_unique<QSvgRenderer>(QByteArray::fromStdString(picture_.svg));
+    view_->SetRenderer(renderer_.get(), QSize(qCeil(picture_.width), qCeil(picture_.height)));
+    int unreachable = 0;
+    for (const MapNode& node : map_.nodes) unreachable += node.reachable ? 0 : 1;
+    status_->setText(QStringLiteral("Локаций: %1, недостижимых: %2").arg(map_.nodes.size()).arg(unreachable));
+    emit Refreshed();
+}
+
+bool MapPanel::ClickAt(double x, double y) {
+    const int node = NodeAt(picture_, x, y);
+    if (node < 0) return false;
+    editor_->GoToLine(map_.nodes[static_cast<std::size_t>(node)].line + 1);
+    return true;
+}
+
+bool MapPanel::SaveSvg(const QString& path) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) &&
+        file.write(picture_.svg.data(), static_cast<qint64>(picture_.svg.size())) ==
+            static_cast<qint64>(picture_.svg.size()) &&
+        file.commit())
+        return true;
+    platform_.MessageBox(QStringLiteral("Не удалось сохранить файл %1").arg(path), QStringLiteral("Error"));
+    return false;
+}
+
+bool MapPanel::SavePng(const QString& path) {
+    // Twice the size, for a sharp picture.
+    QImage image(qCeil(picture_.width * 2), qCeil(picture_.height * 2), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    if (renderer_) {
+        QPainter painter(&image);
+        renderer_->render(&painter);
+    }
+    QSaveFile file(path);
+    if (!image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit())
+        return true;
+    platform_.MessageBox(QStringLiteral("Не удалось сохранить файл %1").arg(path), QStringLiteral("Error"));
+    return false;
+}
+
+void MapPanel::Export() {
+    if (stale_ || timer_.isActive()) Refresh();
+    const std::optional<QString> chosen =
+        platform_.SaveFileName(QStringLiteral("*.svg *.png"), QStringLiteral("svg"));
+    if (!chosen) return;
+    if (chosen->endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        SavePng(*chosen);
+    else
+        SaveSvg(*chosen);
+}
+
+}  // namespace mirvol

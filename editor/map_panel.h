@@ -1,0 +1,71 @@
+// The map panel: the scenario's locations and the ways between them, laid
+// out by Graphviz (scenario/map_drawing.h) and drawn with QtSvg.  A click on
+// a location puts the text area's cursor on its entry; the picture can be
+// saved as SVG or PNG.  The map follows the text when typing pauses, only
+// while the panel is shown.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "scenario/map_drawing.h"
+#include "scenario/world_map.h"
+
+class QLabel;
+class QScrollArea;
+class QSvgRenderer;
+
+namespace mirvol {
+
+class CodeEditor;
+class MapView;
+class Platform;
+
+class MapPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent = nullptr);
+    ~MapPanel() override;
+
+    // Reads the text and lays the map out again now.
+    void Refresh();
+
+    // The map and its picture as last laid out.
+    const WorldMap& Map() const { return map_; }
+    const MapPicture& Picture() const { return picture_; }
+
+    // Puts the cursor on the entry of the location under a point of the
+    // picture (points); false when no location is there.
+    bool ClickAt(double x, double y);
+
+    // Saves the picture; false (with a box) when it cannot be written.
+    bool SaveSvg(const QString& path);
+    bool SavePng(const QString& path);
+
+    // Delay between the last change and the new layout.
+    static constexpr int kDelayMs = 800;
+
+signals:
+    void Refreshed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Export();
+
+    CodeEditor* editor_;
+    Platform& platform_;
+    MapView* view_;
+    QLabel* status_;
+    QTimer timer_;
+    WorldMap map_;
+    MapPicture picture_;
+    std::unique_ptr<QSvgRenderer> renderer_;
+    bool stale_ = true;
+};
+
+}  // namespace mirvol

@@ -1,0 +1,102 @@
+// The map panel: laid out from the text, a click on a location jumps to its
+// entry, the picture saved as SVG and PNG.
+#include <QDockWidget>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "editor/code_editor.h"
+#include "editor/map_panel.h"
+#include "tests/editor/fixture.h"
+
+namespace mirvol::testing {
+
+class MapPanelTest : public QObject {
+    Q_OBJECT
+
+    GuiFixture f;
+
+    MapPanel* Map() { return f.Editor().Map(); }
+
+    static constexpr const char* kWorld =
+        "#холл\n ИМЯ \"Холл\"\n СЕВЕР зал\n ЮГ сад НУЖНО ключ\n"
+        "#зал\n ЮГ холл\n ПЕРЕХОД окно ПРОДОЛЖЕНИЕ \"два.scn\"\n"
+        "#сад\n ВЫХОД\n#чулан\n$ключ\n РАСПОЛОЖЕНИЕ зал\n";
+
+private slots:
+    void init() {
+        f.Start();
+        f.Editor().TextArea()->setPlainText(QString::fromUtf8(kWorld));
+        Map()->Refresh();
+    }
+    void cleanup() { f.Stop(); }
+
+    void drawsEveryLocationAndJumpsOnAClick_data() {
+        QTest::addColumn<int>("node");
+        QTest::addColumn<int>("line");  // 1-based line of its head
+        QTest::newRow("start") << 0 << 1;
+        QTest::newRow("second") << 1 << 5;
+        QTest::newRow("unreachable") << 3 << 10;
+    }
+    void drawsEveryLocationAndJumpsOnAClick() {
+        QFETCH(int, node);
+        QFETCH(int, line);
+        const MapPicture& picture = Map()->Picture();
+        QVERIFY2(!picture.svg.empty(), picture.error.c_str());
+        QCOMPARE(picture.boxes.size(), std::size_t(4));
+        QVERIFY(QString::fromStdString(picture.svg).contains(QStringLiteral("недостижима")));
+        QVERIFY(QString::fromStdString(picture.svg).contains(QStringLiteral("два.scn")));
+        const MapBox& box = picture.boxes[static_cast<std::size_t>(node)];
+        QVERIFY(box.x >= 0 && box.y >= 0 && box.x + box.width <= picture.width &&
+                box.y + box.height <= picture.height);
+        QVERIFY(Map()->ClickAt(box.x + box.width / 2, box.y + box.height / 2));
+        QCOMPARE(f.Editor().Code()->CurrentLine(), line);
+        QVERIFY(!Map()->ClickAt(-10, -10));
+    }
+
+    void followsTheTextWhenShown() {
+        f.Editor().show();
+        f.Editor().findChild<QDockWidget*>(QStringLiteral("MapDock"))->show();
+        QSignalSpy refreshed(Map(), &MapPanel::Refreshed);
+        f.Editor().TextArea()->appendPlainText(QStringLiteral("#новое"));
+        QVERIFY(refreshed.wait(MapPanel::kDelayMs * 10));
+        QCOMPARE(Map()->Picture().boxes.size(), std::size_t(5));
+    }
+
+    void savesSvgAndPng_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("svg") << QStringLiteral("map.svg");
+        QTest::newRow("png") << QStringLiteral("map.png");
+    }
+    void savesSvgAndPng() {
+        QFETCH(QString, name);
+        f.platform.answers.push_back(f.Path(name));
+        f.Editor().findChild<QPushButton*>(QStringLiteral("MapExport"))->click();
+        QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("save *.svg *.png svg")});
+        const QByteArray bytes = f.ReadFile(f.Path(name));
+        if (name.endsWith(QStringLiteral(".svg"))) {
+            QVERIFY(bytes.contains("<svg"));
+            QVERIFY(bytes.contains("Холл"));
+        } else {
+            QImage image;
+            QVERIFY(image.loadFromData(bytes, "PNG"));
+            QVERIFY(image.width() > 100);
+        }
+        QVERIFY(f.platform.boxes.isEmpty());
+    }
+
+    void unwritableExportSaysSo() {
+        f.platform.answers.push_back(f.Path("no/such/folder/map.svg"));
+        f.Editor().findChild<QPushButton*>(QStringLiteral("MapExport"))->click();
+        QCOMPARE(f.platform.boxes.size(), 1);
+        QVERIFY(f.platform.boxes.first().startsWith(QStringLiteral("Error: Не удалось сохранить файл")));
+    }
+};
+
+const bool kRegistered = RegisterTest<MapPanelTest>();
+
+}  // namespace mirvol::testing
+
+#include "map_panel_test.moc"
