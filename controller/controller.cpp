@@ -1,8 +1,11 @@
 #include "controller/controller.h"
 
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/commands.h"
 #include "engine/cp1251.h"
@@ -11,6 +14,8 @@
 #include "engine/reader.h"
 #include "engine/state.h"
 #include "engine/view.h"
+#include "scenario/scenario_file.h"
+#include "scenario/unicode.h"
 
 namespace mirvol {
 
@@ -22,6 +27,27 @@ bool CanOpen(const std::string& fileName) {
 }
 
 void CannotOpen() { ShowMessage("Не открыть файл"_cp, "Error"); }
+
+// Runs a whole event that answers whether it did its work: a failure that
+// escapes it is shown in the failure box, and the answer is false.
+template <typename Work>
+bool Guarded(Work&& work) {
+    bool done = false;
+    RunGuarded([&] { done = work(); });
+    return done;
+}
+
+}  // namespace
+
+std::string NameFromWorkingFolder(const std::string& file) {
+    std::error_code failed;
+    const std::filesystem::path relative =
+        std::filesystem::path(file).lexically_relative(std::filesystem::current_path(failed));
+    if (failed || relative.empty() || *relative.begin() == "..") return file;
+    return relative.string();
+}
+
+namespace {
 
 // Draws the location at ScanPos.  When the drawing is abandoned by a
 // failure, the cursor is put back where it stood before, at the location's
@@ -76,22 +102,29 @@ bool GameController::RunScenario(const std::string& fileName) {
         ReleaseScenarioText();
         return false;
     }
+    Began(":run ");
     display_.ShowGameWindow();
     return true;
 }
 
 bool GameController::RunGame(std::string_view command) {
     if (!HasScenario()) return false;
+    TakeSnapshot(before_);
     const std::string text(command);
-    return RunGuarded([&] {
+    const bool done = RunGuarded([&] {
         if (g.GameOver) CloseGameWindow();
         ExecuteCommand(text.c_str());
     });
+    Note(Utf8FromWin(command));
+    if (HasScenario() && !InState(before_)) Remember(std::move(before_));
+    return done;
 }
 
 void GameController::Close() {
-    RunGuarded([] {
+    RunGuarded([this] {
         ReleaseScenarioText();
+        undo_.clear();
+        Note(":close");
         ClearPanes();
         CloseGameWindow();
     });
@@ -116,13 +149,17 @@ void GameController::NewGame(const std::string& fileName) {
             return;
         }
         ReadToken();
+        Began(":new ");
         ClearPanes();
         ShowLocationKeepingCursor();
     });
 }
 
 void GameController::Exit() {
-    RunGuarded([] { CloseGameWindow(); });
+    RunGuarded([this] {
+        Note(":exit");
+        CloseGameWindow();
+    });
 }
 
 void GameController::About() {
@@ -132,5 +169,190 @@ void GameController::About() {
 bool GameController::HasScenario() const { return HasScenarioText(); }
 
 bool GameController::IsGameOver() const { return g.GameOver != 0; }
+
+bool GameController::SaveGame(const std::string& fileName) {
+    return Guarded([&] {
+        if (!HasScenario()) {
+            Refuse("Игра не идёт."_cp);
+            return false;
+        }
+        const SavedGame saved = SaveCurrentGame(scenarioFile_, ScenarioHash(), PlayingHash());
+        if (!WriteFileReplacing(fileName, FormatSavedGame(saved))) {
+            Refuse("Не удалось записать файл сохранения."_cp);
+            return false;
+        }
+        Note(":save " + fileName);
+        return true;
+    });
+}
+
+bool GameController::LoadGame(const std::string& fileName) {
+    return Guarded([&] {
+        if (!HasScenario()) {
+            Refuse("Игра не идёт: сначала запустите сценарий."_cp);
+            return false;
+        }
+        std::ifstream in(fileName, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!in.is_open() || in.bad()) {
+            Refuse("Не удалось прочитать файл сохранения."_cp);
+            return false;
+        }
+        SavedGame saved;
+        if (!ParseSavedGame(bytes, saved)) {
+            Refuse("Файл сохранения повреждён или неполон."_cp);
+            return false;
+        }
+        if (saved.scenarioHash != ScenarioHash()) {
+            if (saved.scenarioFile != scenarioFile_)
+                Refuse(std::string("Игра сохранена в другом сценарии: "_cp) + WinFromUtf8(saved.scenarioFile));
+            else
+                Refuse("Сценарий изменился после сохранения игры."_cp);
+            return false;
+        }
+
+        GameSnapshot before;
+        TakeSnapshot(before);
+        bool fits = true;
+        if (saved.playingHash != PlayingHash()) {
+            // The game was saved in another file of the scenario: that file is
+            // loaded, and must be as it was.
+            bool loaded = false;
+            if (CanOpen(saved.playingFile))
+                RunGuarded([&] { loaded = LoadScenario(saved.playingFile.c_str()); });
+            if (!loaded || PlayingHash() != saved.playingHash) {
+                PutBack(before);
+                Refuse(std::string("Файл продолжения изменился после сохранения игры: "_cp) +
+                       WinFromUtf8(saved.playingFile));
+                return false;
+            }
+        }
+        fits = FitsLoadedGame(saved);
+        if (!fits) {
+            PutBack(before);
+            Refuse("Файл сохранения повреждён или неполон."_cp);
+            return false;
+        }
+        ApplySavedGame(saved);
+        Remember(std::move(before));
+        Note(":load " + fileName);
+        Redraw();
+        return true;
+    });
+}
+
+bool GameController::Undo() {
+    return Guarded([&] {
+        if (undo_.empty() || !HasScenario()) {
+            Refuse("Отменять нечего."_cp);
+            return false;
+        }
+        PutBack(undo_.back());
+        undo_.pop_back();
+        Note(":undo");
+        Redraw();
+        return true;
+    });
+}
+
+bool GameController::CanUndo() const { return !undo_.empty(); }
+
+bool GameController::Restart() {
+    return Guarded([&] {
+        if (scenarioFile_.empty()) {
+            Refuse("Игра не начата."_cp);
+            return false;
+        }
+        GameSnapshot before;
+        const bool playing = HasScenario();
+        if (playing) TakeSnapshot(before);
+        bool loaded = false;
+        RunGuarded([&] { loaded = LoadScenario(scenarioFile_.c_str()); });
+        if (!loaded) {
+            if (playing) PutBack(before);
+            return false;
+        }
+        ReadToken();
+        scenarioText_ = g.ScenarioText;
+        scenarioHashed_ = false;
+        if (playing) Remember(std::move(before));
+        Note(":restart");
+        Redraw();
+        return true;
+    });
+}
+
+bool GameController::StartRecording(const std::string& fileName) {
+    return Guarded([&] {
+        if (scenarioFile_.empty()) {
+            Refuse("Игра не начата."_cp);
+            return false;
+        }
+        auto file = std::make_unique<std::ofstream>(fileName, std::ios::binary | std::ios::trunc);
+        *file << ";; " << AppTitleUtf8() << ": прохождение, записанное в игре\n"
+              << ":run " << NameFromWorkingFolder(scenarioFile_) << '\n';
+        for (const std::string& line : played_) *file << line << '\n';
+        if (!file->flush()) {
+            Refuse("Не удалось записать файл прохождения."_cp);
+            return false;
+        }
+        recording_ = std::move(file);
+        return true;
+    });
+}
+
+void GameController::StopRecording() {
+    RunGuarded([this] {
+        if (!recording_) return;
+        if (HasScenario())
+            *recording_ << ":expect location " << Utf8FromWin(g.CurrentLocation) << '\n';
+        recording_.reset();
+    });
+}
+
+void GameController::Began(std::string_view line) {
+    scenarioFile_ = AbsoluteName(g.ScenarioFile);
+    scenarioText_ = g.ScenarioText;
+    scenarioHashed_ = false;
+    undo_.clear();
+    played_.clear();
+    if (recording_) *recording_ << line << NameFromWorkingFolder(scenarioFile_) << '\n' << std::flush;
+}
+
+std::uint64_t GameController::ScenarioHash() {
+    if (!scenarioHashed_) {
+        scenarioHash_ = scenarioText_ ? HashBytes(scenarioText_.get()) : 0;
+        scenarioHashed_ = true;
+    }
+    return scenarioHash_;
+}
+
+std::uint64_t GameController::PlayingHash() {
+    if (hashedText_ != g.ScenarioText) {
+        hashedText_ = g.ScenarioText;
+        playingHash_ = LoadedTextHash();
+    }
+    return playingHash_;
+}
+
+void GameController::Note(std::string line) {
+    if (recording_) *recording_ << line << '\n' << std::flush;
+    played_.push_back(std::move(line));
+}
+
+void GameController::Refuse(std::string_view text) { ShowMessage(text, AppTitle()); }
+
+void GameController::Redraw() {
+    RunGuarded([] {
+        ClearPanes();
+        ShowLocationKeepingCursor();
+    });
+    display_.ShowGameWindow();
+}
+
+void GameController::Remember(GameSnapshot&& before) {
+    undo_.push_back(std::move(before));
+    if (undo_.size() > kUndoDepth) undo_.pop_front();
+}
 
 }  // namespace mirvol

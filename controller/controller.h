@@ -9,18 +9,30 @@
 //    window, no second box;
 //  - during play, "Новая" and continuations: the failure box (failure.h),
 //    "Ошибка в программе." with the application's title, the game goes on.
-// RunGame, Close, NewGame, Exit and About are whole events: each guards
-// itself, so front ends call them without a guard of their own.
+// RunGame, Close, NewGame, Exit, About, and the saving, loading, undoing,
+// restarting and recording below are whole events: each guards itself, so
+// front ends call them without a guard of their own.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "controller/failure.h"
+#include "controller/savegame.h"
 #include "engine/output.h"
 
 namespace mirvol {
+
+// A file as a walkthrough or a report names it: relative to the working
+// folder when it lies there or below, else as given.
+std::string NameFromWorkingFolder(const std::string& file);
 
 class GameController {
 public:
@@ -56,8 +68,63 @@ public:
     // Whether the game has ended: the next command hides the window first.
     bool IsGameOver() const;
 
+    // "Сохранить игру…": writes the game in progress to the file, replacing
+    // it whole or not at all (format: controller/savegame.h).
+    bool SaveGame(const std::string& fileName);
+
+    // "Загрузить игру…": puts back a game saved from the scenario being
+    // played, then draws its location into emptied panes and shows the
+    // window.  A file of another scenario, of a scenario changed since, or a
+    // damaged or cut one is refused with a box, and nothing changes.
+    bool LoadGame(const std::string& fileName);
+
+    // "Отменить ход": the state before the last command that changed the
+    // game (or before the last restart or load), drawn as LoadGame draws.
+    // The last kUndoDepth of them are kept; a new game forgets them.
+    bool Undo();
+    bool CanUndo() const;
+    static constexpr std::size_t kUndoDepth = 1000;
+
+    // "Начать заново": the scenario started last, from its beginning; the
+    // state before can be undone.  When it does not load, the game goes on.
+    bool Restart();
+
+    // The scenario file started last (absolute), or empty.
+    const std::string& ScenarioFile() const { return scenarioFile_; }
+
+    // The script lines of the game so far (UTF-8, as a walkthrough holds
+    // them): the start, then every command, undo, restart, save and load.
+    const std::vector<std::string>& Played() const { return played_; }
+
+    // "Записывать прохождение…": writes Played() to the file and then each
+    // line as it is played, until StopRecording.  False when the file cannot
+    // be written.
+    bool StartRecording(const std::string& fileName);
+    void StopRecording();
+    bool IsRecording() const { return recording_ != nullptr; }
+
 private:
+    void Began(std::string_view line);  // a game started: ":run " or ":new "
+    void Note(std::string line);       // one more script line played
+    void Refuse(std::string_view text);  // a box with the application's title
+    void Redraw();                     // the location into emptied panes, the window shown
+    void Remember(GameSnapshot&& before);  // one more step to undo
+    // The hashes of the scenario's text as it started and of the text loaded
+    // now, each worked out once per text.
+    std::uint64_t ScenarioHash();
+    std::uint64_t PlayingHash();
+
     Display& display_;
+    std::string scenarioFile_;         // the file started last, absolute
+    std::shared_ptr<char[]> scenarioText_;  // its text as it started
+    std::uint64_t scenarioHash_ = 0;        // the hash of that text, once asked
+    bool scenarioHashed_ = false;
+    std::shared_ptr<char[]> hashedText_;    // the text playingHash_ belongs to
+    std::uint64_t playingHash_ = 0;
+    std::deque<GameSnapshot> undo_;    // the oldest first
+    GameSnapshot before_;              // the state before the command running
+    std::vector<std::string> played_;
+    std::unique_ptr<std::ofstream> recording_;
 };
 
 }  // namespace mirvol

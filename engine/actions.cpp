@@ -13,6 +13,7 @@
 #include "engine/errors.h"
 #include "engine/keywords.h"
 #include "engine/labels.h"
+#include "engine/observer.h"
 #include "engine/output.h"
 #include "engine/reader.h"
 #include "engine/state.h"
@@ -313,6 +314,7 @@ void RunAction(const char* commandText, bool typed) {
     const int slot = g.CurrentToken.Code - 1;
     if (slot < 0 || slot >= kTableSlots || !g.ActionTable[slot].Name[0]) return;
     DepthGuard depth;
+    if (g.Observer) g.Observer->ActionRun(slot);
     Run run{g.ActionTable[slot].Body, g.ScanPos, typed};
     Interpret(run, commandText);
     g.ScanPos = run.returnPos;

@@ -4,6 +4,7 @@
 
 #include "engine/errors.h"
 #include "engine/keywords.h"
+#include "engine/observer.h"
 #include "engine/reader.h"
 #include "engine/state.h"
 
@@ -73,6 +74,14 @@ bool AnswersTo(int slot, const char* want) {
     return false;
 }
 
+// The place of an item, cut at the field.
+void StorePlace(int slot, std::string_view place) {
+    char* dst = g.ItemTable[slot].Place;
+    const std::size_t n = place.size() < kLabelSize - 1 ? place.size() : kLabelSize - 1;
+    std::memcpy(dst, place.data(), n);
+    dst[n] = '\0';
+}
+
 bool UsedItemSlot(int slot) { return slot < kTableSlots && g.ItemTable[slot].Name[0] != '\0'; }
 
 }  // namespace
@@ -91,7 +100,7 @@ void ScanLabels() {
             if (head == '$') {
                 if (FindInEntry(kw::Placement)) {
                     ReadToken();
-                    if (slot >= 0) SetPlace(slot, T().Text);
+                    if (slot >= 0) StorePlace(slot, T().Text);
                 } else {
                     readAgain = true;
                 }
@@ -124,10 +133,8 @@ int FindItemHere(const char* text, int start) {
 }
 
 void SetPlace(int slot, std::string_view place) {
-    char* dst = g.ItemTable[slot].Place;
-    const std::size_t n = place.size() < kLabelSize - 1 ? place.size() : kLabelSize - 1;
-    std::memcpy(dst, place.data(), n);
-    dst[n] = '\0';
+    StorePlace(slot, place);
+    if (g.Observer) g.Observer->ItemMoved(slot);
 }
 
 bool PlaceIs(int slot, std::string_view place) { return g.ItemTable[slot].Place == place; }

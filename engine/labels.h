@@ -30,7 +30,7 @@ int FindItemByAlias(const char* text);
 // consumed (for UnreadToken) are put back.
 int FindItemHere(const char* text, int start);
 
-// Sets an item's place, cut at the field.
+// Sets an item's place during play, cut at the field (the observer is told).
 void SetPlace(int slot, std::string_view place);
 
 // The item's place equals `place` exactly.

@@ -141,7 +141,7 @@ void Abandon() {
 
 // Everything a load replaces, kept while another file is loaded.
 struct SavedGame {
-    std::unique_ptr<char[]> text;
+    std::shared_ptr<char[]> text;
     std::string file;
     EntryRow locations[kTableSlots];
     EntryRow actions[kTableSlots];

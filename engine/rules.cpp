@@ -9,6 +9,7 @@
 #include "engine/errors.h"
 #include "engine/keywords.h"
 #include "engine/labels.h"
+#include "engine/observer.h"
 #include "engine/output.h"
 #include "engine/reader.h"
 #include "engine/state.h"
@@ -140,6 +141,7 @@ int ItemUse(int slot, const char* verbText) {
         g.ScanPos = resting;
         return 0;
     }
+    if (g.Observer) g.Observer->ItemRuleUsed(slot);
     BringInItems(slot);
     ToBody(slot);
     ShowComment();

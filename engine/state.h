@@ -13,6 +13,7 @@
 namespace mirvol {
 
 class Display;
+class PlayObserver;
 
 constexpr int kTextSize = 100000;           // the scenario text block
 constexpr int kMaxTextChars = kTextSize - 1;
@@ -66,7 +67,9 @@ struct LabelIndex {
 
 struct GameState {
     // loader.cpp
-    std::unique_ptr<char[]> ScenarioText;  // kTextSize bytes, or none held
+    std::shared_ptr<char[]> ScenarioText;  // kTextSize bytes, or none held;
+                                           // shared so that a saved state can
+                                           // keep the text it belongs to
     std::string ScenarioFile;              // the file it was loaded from, as named
     bool HelpAllowed = true;               // cleared by "nohelp"
     bool DropAllowed = true;               // cleared by "nodrop"/"подключить"
@@ -102,6 +105,9 @@ struct GameState {
     int InventoryPane = 0;
     int ExitsPane = 0;
     Display* Out = nullptr;                // where the engine's output goes
+
+    // observer.h
+    PlayObserver* Observer = nullptr;      // told what play reaches; none: no cost
 };
 
 extern GameState g;

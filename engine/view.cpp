@@ -6,6 +6,7 @@
 #include "engine/cp1251.h"
 #include "engine/keywords.h"
 #include "engine/labels.h"
+#include "engine/observer.h"
 #include "engine/output.h"
 #include "engine/reader.h"
 #include "engine/state.h"
@@ -112,6 +113,7 @@ void ShowLocation() {
     CopyField(label, kTokenSize, T().Text);
     // Cut like the labels in the tables, so that places compare with it.
     CopyField(g.CurrentLocation, kLabelSize, label);
+    if (g.Observer) g.Observer->LocationShown();
 
     if (FindInEntry(kw::Name)) {
         ReadToken();

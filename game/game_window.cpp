@@ -63,11 +63,7 @@ void GameWindow::BuildControls() {
     layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog frame
 
     auto* menuBar = new QMenuBar(this);
-    QMenu* game = menuBar->addMenu(QStringLiteral("Игра"));
-    connect(game->addAction(QStringLiteral("Новая")), &QAction::triggered, this,
-            &GameWindow::NewGame);
-    connect(game->addAction(QStringLiteral("Выход")), &QAction::triggered, this,
-            &GameWindow::ExitGame);
+    BuildGameMenu(menuBar->addMenu(QStringLiteral("Игра")));
     connect(menuBar->addAction(QStringLiteral("О программе")), &QAction::triggered, this,
             &GameWindow::About);
     layout->setMenuBar(menuBar);
@@ -127,6 +123,31 @@ void GameWindow::BuildControls() {
     setTabOrder(sightPane_, exitsPane_);
     setTabOrder(exitsPane_, inventoryPane_);
     setTabOrder(inventoryPane_, commandField_);
+}
+
+void GameWindow::BuildGameMenu(QMenu* game) {
+    connect(game->addAction(QStringLiteral("Новая")), &QAction::triggered, this,
+            &GameWindow::NewGame);
+    game->addSeparator();
+    QAction* save = game->addAction(QStringLiteral("Сохранить игру…"));
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, &GameWindow::SaveGame);
+    QAction* load = game->addAction(QStringLiteral("Загрузить игру…"));
+    load->setShortcut(QKeySequence::Open);
+    connect(load, &QAction::triggered, this, &GameWindow::LoadGame);
+    QAction* undo = game->addAction(QStringLiteral("Отменить ход"));
+    undo->setShortcut(QKeySequence::Undo);
+    connect(undo, &QAction::triggered, this, &GameWindow::UndoMove);
+    QAction* restart = game->addAction(QStringLiteral("Начать заново"));
+    restart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(restart, &QAction::triggered, this, &GameWindow::RestartGame);
+    addActions({save, load, undo, restart});  // their keys work anywhere in the window
+    record_ = game->addAction(QStringLiteral("Записывать прохождение…"));
+    record_->setCheckable(true);
+    connect(record_, &QAction::triggered, this, &GameWindow::RecordWalkthrough);
+    game->addSeparator();
+    connect(game->addAction(QStringLiteral("Выход")), &QAction::triggered, this,
+            &GameWindow::ExitGame);
 }
 
 QPlainTextEdit* GameWindow::Pane(int pane) const {
@@ -223,11 +244,44 @@ void GameWindow::NewGame() {
     controller_->NewGame(fileName);
 }
 
+void GameWindow::SaveGame() {
+    const std::optional<QString> chosen =
+        platform_.SaveFileName(QStringLiteral("*.sav"), QStringLiteral("sav"));
+    if (chosen) controller_->SaveGame(FileName(*chosen));
+}
+
+void GameWindow::LoadGame() {
+    const std::optional<QString> chosen =
+        platform_.OpenFileName(QStringLiteral("*.sav"), QStringLiteral("sav"), true);
+    if (chosen) controller_->LoadGame(FileName(*chosen));
+}
+
+void GameWindow::UndoMove() { controller_->Undo(); }
+
+void GameWindow::RestartGame() { controller_->Restart(); }
+
+void GameWindow::RecordWalkthrough(bool on) {
+    if (on) {
+        const std::optional<QString> chosen = platform_.SaveFileName(
+            QStringLiteral("*.walkthrough"), QStringLiteral("walkthrough"));
+        if (chosen) controller_->StartRecording(FileName(*chosen));
+    } else {
+        controller_->StopRecording();
+    }
+    record_->setChecked(controller_->IsRecording());
+}
+
 void GameWindow::ExitGame() { controller_->Exit(); }
 
 void GameWindow::About() { controller_->About(); }
 
 bool GameWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+Z takes back a move, not the command field's typing.
+    if (watched == commandField_ && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+        event->ignore();
+        return true;
+    }
     if (watched == commandField_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {

@@ -17,7 +17,9 @@
 #include "platform/platform.h"
 
 class QLineEdit;
+class QAction;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -49,6 +51,11 @@ public:
     void RunGame();   // "Run", Enter in the command field
     void CloseGame(); // "Close"
     void NewGame();   // "Игра", "Новая"
+    void SaveGame();  // "Игра", "Сохранить игру…"
+    void LoadGame();  // "Игра", "Загрузить игру…"
+    void UndoMove();  // "Игра", "Отменить ход"
+    void RestartGame();  // "Игра", "Начать заново"
+    void RecordWalkthrough(bool on);  // "Игра", "Записывать прохождение…"
     void ExitGame();  // "Игра", "Выход"
     void About();     // "О программе"
 
@@ -64,6 +71,7 @@ private:
     QPlainTextEdit* Pane(int pane) const;  // nullptr for other ids
     void AppendLine(int pane, const QString& text);
     void BuildControls();
+    void BuildGameMenu(QMenu* game);
     void RecallCommand(int step);  // Up (-1) / Down (+1) in the command field
 
     Platform& platform_;
@@ -76,6 +84,7 @@ private:
     QPushButton* closeButton_ = nullptr;       // "Button1": "Close"
     QPushButton* runButton_ = nullptr;         // "Button2": "Run"
     QListWidget* snapshotList_ = nullptr;      // "ListBox1": the MainPane snapshot, never shown
+    QAction* record_ = nullptr;                // "Записывать прохождение…", checked while on
     int lineCounts_[5] = {};           // lines in each pane, by pane id
     QStringList history_;              // the commands run, oldest first
     qsizetype historyPos_ = 0;         // where Up/Down stand in history_

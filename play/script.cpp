@@ -45,6 +45,14 @@ ScriptLine ParseScriptLine(std::string_view line) {
         s.kind = ScriptLine::Close;
     } else if (line == ":exit") {
         s.kind = ScriptLine::Exit;
+    } else if (line == ":undo") {
+        s.kind = ScriptLine::Undo;
+    } else if (line == ":restart") {
+        s.kind = ScriptLine::Restart;
+    } else if (Argument(line, ":save ", s.first)) {
+        s.kind = ScriptLine::Save;
+    } else if (Argument(line, ":load ", s.first)) {
+        s.kind = ScriptLine::Load;
     } else if (Argument(line, ":run ", s.first)) {
         s.kind = ScriptLine::Run;
     } else if (Argument(line, ":new ", s.first)) {
@@ -74,6 +82,18 @@ void PerformScriptLine(GameController& game, const ScriptLine& line) {
         break;
     case ScriptLine::Encode:
         RunGuarded([&] { EncodeScenario(line.first, line.second); });
+        break;
+    case ScriptLine::Save:
+        game.SaveGame(line.first);
+        break;
+    case ScriptLine::Load:
+        game.LoadGame(line.first);
+        break;
+    case ScriptLine::Undo:
+        game.Undo();
+        break;
+    case ScriptLine::Restart:
+        game.Restart();
         break;
     case ScriptLine::Command:
         game.RunGame(WinFromUtf8(line.first));

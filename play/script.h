@@ -16,6 +16,10 @@ struct ScriptLine {
         Close,    // ":close": the "Close" button
         Exit,     // ":exit": the game menu's "Выход"
         Encode,   // ":encode SOURCE TARGET": the encoder
+        Save,     // ":save FILE": the game menu's "Сохранить игру…"
+        Load,     // ":load FILE": "Загрузить игру…"
+        Undo,     // ":undo": "Отменить ход"
+        Restart,  // ":restart": "Начать заново"
         Command,  // anything else: typed into the command field, then Enter
     };
     Kind kind = Command;
@@ -24,7 +28,8 @@ struct ScriptLine {
 };
 
 // Tells a line (UTF-8, its line end already removed) apart.  ":run" and
-// ":new" take the rest of the line after one blank as the file name, which
+// ":new" (and ":save", ":load") take the rest of the line after one blank as
+// the file name, which
 // must not be empty; ":encode" takes two names separated by blanks.  Any
 // other shape, ":close " with a trailing blank included, is a command.
 ScriptLine ParseScriptLine(std::string_view line);

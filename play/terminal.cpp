@@ -15,6 +15,7 @@
 #include "engine/recorder.h"
 #include "play/script.h"
 #include "play/transcript.h"
+#include "play/walkthrough.h"
 #include "scenario/unicode.h"
 
 #ifdef MIRVOL_HAVE_LIBEDIT
@@ -78,11 +79,25 @@ public:
     }
 
     // One line per side pane: its newest picture, joined by commas.  An
-    // emptied pane keeps the line it had last.
-    void ShowSummary() {
+    // emptied pane keeps the line it had last.  `oneLine`: the three
+    // joined into one line by "; ".
+    void ShowSummary(bool oneLine = false) {
         Summarise(Sight(), "ЧТО МЫ ВИДИМ"_cp, "Что мы видим", sight_);
         Summarise(Inventory(), "ИНВЕНТАРЬ"_cp, "Инвентарь", inventory_);
         Summarise(Exits(), "ВЫХОДЫ"_cp, "Выходы", exits_);
+        if (oneLine) {
+            const std::string* parts[] = {&sight_, &inventory_, &exits_};
+            std::string line;
+            for (const std::string* part : parts) {
+                if (part->empty()) continue;
+                line += line.empty() ? "  " : "; ";
+                line += part->substr(2);
+            }
+            if (!line.empty()) std::cout << line << '\n';
+            return;
+        }
+        for (const std::string* part : {&sight_, &inventory_, &exits_})
+            if (!part->empty()) std::cout << *part << '\n';
     }
 
     // Forgets the story told so far (a new game starts).
@@ -111,7 +126,6 @@ private:
             }
             last = "  " + std::string(title) + ": " + (joined.empty() ? "нет" : joined);
         }
-        if (!last.empty()) std::cout << last << '\n';
     }
 
     std::vector<std::string> told_;  // MainPane as last printed
@@ -124,6 +138,10 @@ constexpr const char* kHelp =
     "Служебные команды:\n"
     "  :new ФАЙЛ   начать другой сценарий\n"
     "  :restart    начать этот сценарий заново\n"
+    "  :undo       отменить последний ход\n"
+    "  :save ФАЙЛ  сохранить игру\n"
+    "  :load ФАЙЛ  загрузить сохранённую игру\n"
+    "  :expect ЧТО АРГУМЕНТ   проверить: location, carried, here, gone, text, window\n"
     "  :close      закрыть игру (кнопка \"Close\")\n"
     "  :encode СЦЕНАРИЙ ФАЙЛ   закодировать сценарий\n"
     "  :about      о программе\n"
@@ -173,6 +191,12 @@ private:
             game_.About();
             return true;
         }
+        if (IsCommentLine(line)) return true;
+        if (IsExpectLine(line)) {
+            const auto found = CheckExpectLine(line, display_);
+            std::cout << (found ? "Не выполнено: " + *found : std::string("Верно.")) << '\n';
+            return true;
+        }
         if (line == ":restart") {
             if (scenario_.empty()) std::cout << "Сценарий не выбран: :new ФАЙЛ\n";
             else Start(scenario_);
@@ -185,8 +209,13 @@ private:
         }
         if (parsed.kind != ScriptLine::Command) {  // the window's buttons, the encoder
             const bool playing = game_.HasScenario() && display_.windowShown;
+            const std::size_t boxes = display_.boxes.size();
             PerformScriptLine(game_, parsed);
             display_.FlushStory();
+            if (parsed.kind == ScriptLine::Save && display_.boxes.size() == boxes)
+                std::cout << "Игра сохранена: " << parsed.first << '\n';
+            if (parsed.kind == ScriptLine::Undo || parsed.kind == ScriptLine::Load)
+                display_.ShowSummary();
             if (playing && !display_.windowShown) return OfferAnotherGame();
             return true;
         }
@@ -220,6 +249,22 @@ private:
 };
 
 }  // namespace
+
+void PlayBrief(std::istream& in, const std::string& scenario) {
+    TerminalDisplay display;
+    GameController game(display);
+    const auto play = [&](const std::string& line) {
+        if (WriteAuthorLine(std::cout, line, display)) return;
+        std::cout << "> " << line << '\n';
+        PerformScriptLine(game, ParseScriptLine(line));
+        display.FlushStory();
+        display.ShowSummary(true);
+    };
+    if (!scenario.empty()) play(":run " + scenario);
+    std::string line;
+    while (ReadScriptLine(in, line)) play(line);
+    std::cout.flush();
+}
 
 int PlayInteractive(const std::string& scenario) {
     std::setlocale(LC_CTYPE, "");  // line editing of UTF-8 input

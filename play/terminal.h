@@ -3,6 +3,7 @@
 // and the ways out.  Message boxes print as "[caption] text".
 #pragma once
 
+#include <istream>
 #include <string>
 
 namespace mirvol {
@@ -11,5 +12,13 @@ namespace mirvol {
 // `scenario` may be empty: the player then starts one with ":new FILE".
 // Answers the exit status.
 int PlayInteractive(const std::string& scenario);
+
+// The short transcript for people: script lines from `in` (a first ":run
+// SCENARIO" when `scenario` is not empty), each as "> " and the line, the
+// lines the story gained (the whole MainPane after a blank line when it was
+// redrawn), message boxes as "[caption] text", then one line of what is
+// seen, carried and the ways out.  ";;" and ":expect" lines as in the
+// transcript.  Written to standard output.
+void PlayBrief(std::istream& in, const std::string& scenario);
 
 }  // namespace mirvol

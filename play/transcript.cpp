@@ -2,6 +2,7 @@
 
 #include "controller/controller.h"
 #include "play/script.h"
+#include "play/walkthrough.h"
 #include "scenario/unicode.h"
 
 namespace mirvol {
@@ -54,6 +55,17 @@ void WriteBlock(std::ostream& out, std::string_view line, const RecordingDisplay
     out << "[window] " << (shown.windowShown ? "shown" : "hidden") << '\n';
 }
 
+bool WriteAuthorLine(std::ostream& out, std::string_view line, const RecordingDisplay& shown) {
+    if (IsCommentLine(line)) return true;
+    if (!IsExpectLine(line)) return false;
+    out << "> " << line << '\n';
+    if (const auto found = CheckExpectLine(line, shown))
+        out << "[expect] FAILED: " << *found << '\n';
+    else
+        out << "[expect] ok\n";
+    return true;
+}
+
 bool ReadScriptLine(std::istream& in, std::string& line) {
     if (!std::getline(in, line)) return false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -64,6 +76,7 @@ void PlayTranscript(std::istream& in, std::ostream& out, const std::string& scen
     RecordingDisplay display;
     GameController game(display);
     const auto play = [&](const std::string& line) {
+        if (WriteAuthorLine(out, line, display)) return;
         display.boxes.clear();
         PerformScriptLine(game, ParseScriptLine(line));
         WriteBlock(out, line, display);

@@ -19,6 +19,11 @@ std::string EscapeText(std::string_view win);
 // each box in `shown`, the panes with their headers, the window's state.
 void WriteBlock(std::ostream& out, std::string_view line, const RecordingDisplay& shown);
 
+// An author's line that plays nothing: a ";;" comment prints nothing, an
+// ":expect" line its echo and "[expect] ok" or "[expect] FAILED: " and what
+// was found.  False for any other line.
+bool WriteAuthorLine(std::ostream& out, std::string_view line, const RecordingDisplay& shown);
+
 // Plays script lines from `in` (a first ":run SCENARIO" line when
 // `scenario` is not empty) and writes their blocks to `out`.
 void PlayTranscript(std::istream& in, std::ostream& out, const std::string& scenario);

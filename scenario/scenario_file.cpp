@@ -31,10 +31,11 @@ bool WriteAll(int fd, std::string_view bytes) {
 // Creates a new file beside `target` that no one else uses; answers its
 // descriptor (-1 on failure) and its name.
 int CreateTemporaryBeside(const fs::path& target, fs::path& name) {
+    const std::string stem = target.filename().string() + ".tmp" + std::to_string(::getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target.parent_path() /
-               ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                std::to_string(attempt));
+        std::string hidden(1, '.');
+        hidden.append(stem).append(1, '-').append(std::to_string(attempt));
+        name = target.parent_path() / hidden;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -78,7 +79,10 @@ bool WriteScenarioLines(const std::string& path, const std::vector<std::string>&
         bytes += WinToDos(line);
         bytes += "\r\n";
     }
+    return WriteFileReplacing(path, bytes);
+}
 
+bool WriteFileReplacing(const std::string& path, std::string_view bytes) {
     const fs::path target = Target(path);
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;

@@ -22,6 +22,12 @@ bool ReadScenarioLines(const std::string& path, std::vector<std::string>& lines)
 // when everything was written; on false `path` is as it was.
 bool WriteScenarioLines(const std::string& path, const std::vector<std::string>& lines);
 
+// Writes `bytes` to a temporary file beside `path` and puts it in place of
+// `path` (a symbolic link is followed) only when everything was written and
+// synced: a crash leaves the old file or the new one, never a part.  An
+// existing file's permissions are kept.  On false `path` is as it was.
+bool WriteFileReplacing(const std::string& path, std::string_view bytes);
+
 // A scenario file opened for appending: the templates write their entries
 // through it.
 class ScenarioAppender {

@@ -1,6 +1,7 @@
 // The game window: its panes as the engine's display, the command field,
 // "Run", "Close", the game menu, and games started from the editor.
 #include <QAction>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -251,6 +252,94 @@ private slots:
         QCOMPARE(f.platform.boxes.size(), 2);
         QVERIFY(f.Pane(kMainPaneId).contains(QStringLiteral("ЗАЛ")));
         QCOMPARE(Edit1()->selectedText(), QStringLiteral("юг"));
+    }
+
+    // Save, load, undo, restart and recording.
+
+    void gameMenu_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("new") << QStringLiteral("Новая") << QKeySequence();
+        QTest::newRow("save") << QStringLiteral("Сохранить игру…") << QKeySequence(QKeySequence::Save);
+        QTest::newRow("load") << QStringLiteral("Загрузить игру…") << QKeySequence(QKeySequence::Open);
+        QTest::newRow("undo") << QStringLiteral("Отменить ход") << QKeySequence(QKeySequence::Undo);
+        QTest::newRow("restart") << QStringLiteral("Начать заново") << QKeySequence(QStringLiteral("Ctrl+R"));
+        QTest::newRow("record") << QStringLiteral("Записывать прохождение…") << QKeySequence();
+        QTest::newRow("exit") << QStringLiteral("Выход") << QKeySequence();
+    }
+    void gameMenu() {
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        QStringList captions;
+        QAction* found = nullptr;
+        for (QAction* action : f.Game().findChildren<QMenu*>().value(0)->actions()) {
+            if (action->isSeparator()) continue;
+            captions << action->text();
+            if (action->text() == caption) found = action;
+        }
+        QVERIFY(found);
+        QCOMPARE(found->shortcut(), shortcut);
+        // "Новая" stays first and "Выход" last.
+        QCOMPARE(captions.first(), QStringLiteral("Новая"));
+        QCOMPARE(captions.last(), QStringLiteral("Выход"));
+    }
+
+    void saveUndoRestartLoad() {
+        const QStringList carried{QStringLiteral("ИНВЕНТАРЬ"), QStringLiteral("нож")};
+        const QStringList nothing{QStringLiteral("ИНВЕНТАРЬ"), QStringLiteral("У вас ничего нет.")};
+        f.RunFromEditor(kDemo);
+        Type(QStringLiteral("взять нож"));
+        f.platform.answers.push_back(f.Path("game.sav"));
+        Menu(QStringLiteral("Сохранить игру…"));
+        QCOMPARE(f.platform.dialogs.last(), QStringLiteral("save *.sav sav"));
+        Type(QStringLiteral("север"));
+        QCOMPARE(f.Pane(kMainPaneId).value(0), QStringLiteral("КУХНЯ"));
+
+        Menu(QStringLiteral("Отменить ход"));
+        QCOMPARE(f.Pane(kMainPaneId).value(0), QStringLiteral("БОЛЬШОЙ ЗАЛ"));
+        QCOMPARE(f.Pane(kInventoryPaneId), carried);
+        Menu(QStringLiteral("Начать заново"));
+        QCOMPARE(f.Pane(kInventoryPaneId), nothing);
+        f.platform.answers.push_back(f.Path("game.sav"));
+        Menu(QStringLiteral("Загрузить игру…"));
+        QCOMPARE(f.platform.dialogs.last(), QStringLiteral("open existing *.sav sav"));
+        QCOMPARE(f.Pane(kInventoryPaneId), carried);
+
+        // Ctrl+Z in the command field takes back the load, not the typing.
+        Edit1()->setText(QStringLiteral("ю"));
+        f.Game().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.Game()));
+        QTest::keyClick(Edit1(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.Pane(kInventoryPaneId), nothing);
+        QCOMPARE(Edit1()->text(), QStringLiteral("ю"));
+        QVERIFY(f.platform.boxes.isEmpty());
+
+        f.platform.answers.push_back(f.Path("missing.sav"));
+        Menu(QStringLiteral("Загрузить игру…"));
+        QCOMPARE(f.platform.boxes,
+                 QStringList{QStringLiteral("Мирвол: Не удалось прочитать файл сохранения.")});
+        QCOMPARE(f.Pane(kInventoryPaneId), nothing);
+    }
+
+    void recordWalkthrough() {
+        f.RunFromEditor(kDemo);
+        Type(QStringLiteral("взять нож"));
+        f.platform.answers.push_back(f.Path("game.walkthrough"));
+        Menu(QStringLiteral("Записывать прохождение…"));
+        QCOMPARE(f.platform.dialogs.last(), QStringLiteral("save *.walkthrough walkthrough"));
+        Type(QStringLiteral("север"));
+        Menu(QStringLiteral("Записывать прохождение…"));  // stops
+        Type(QStringLiteral("юг"));
+        QCOMPARE(f.ReadFile(f.Path("game.walkthrough")),
+                 QByteArray(";; Мирвол: прохождение, записанное в игре\n"
+                            ":run noname.scn\n"
+                            "взять нож\n"
+                            "север\n"
+                            ":expect location кухня\n"));
+        // A cancelled dialog leaves the item unchecked.
+        f.platform.answers.push_back(std::nullopt);
+        Menu(QStringLiteral("Записывать прохождение…"));
+        QVERIFY(!f.Game().Controller().IsRecording());
     }
 
     void newGame_data() {

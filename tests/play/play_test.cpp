@@ -81,6 +81,12 @@ TEST(ParseScriptLineTest, Kinds) {
         {"run without a file", ":run", ScriptLine::Command, ":run", ""},
         {"run with an empty file", ":run ", ScriptLine::Command, ":run ", ""},
         {"close with more", ":close now", ScriptLine::Command, ":close now", ""},
+        {"save", ":save игра.sav", ScriptLine::Save, "игра.sav", ""},
+        {"load", ":load игра.sav", ScriptLine::Load, "игра.sav", ""},
+        {"load without a file", ":load", ScriptLine::Command, ":load", ""},
+        {"undo", ":undo", ScriptLine::Undo, "", ""},
+        {"restart", ":restart", ScriptLine::Restart, "", ""},
+        {"restart with more", ":restart now", ScriptLine::Command, ":restart now", ""},
         {"command", "взять нож", ScriptLine::Command, "взять нож", ""},
         {"empty command", "", ScriptLine::Command, "", ""},
     };
@@ -114,8 +120,14 @@ protected:
     // `mirvol-play --transcript ARGS < script` in `cwd`: its standard output.
     static std::string Play(const fs::path& cwd, const std::string& args, const fs::path& script,
                             int* status = nullptr) {
-        const std::string command = "cd '" + cwd.string() + "' && '" MIRVOL_PLAY "' --transcript " +
-                                    args + " < '" + script.string() + "'";
+        return Program(cwd, "--transcript " + args, script, status);
+    }
+
+    // `mirvol-play ARGS < input` in `cwd`: its standard output.
+    static std::string Program(const fs::path& cwd, const std::string& args, const fs::path& input,
+                               int* status = nullptr) {
+        const std::string command = "cd '" + cwd.string() + "' && '" MIRVOL_PLAY "' " + args +
+                                    " < '" + input.string() + "'";
         FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr) return "popen failed";
         std::string out;
@@ -233,7 +245,47 @@ TEST_F(PlayProgramTest, Transcripts) {
     // lone line feed inside its quoted text.
     const std::string escapes = ScenarioBytes("#зал\n Описание\n  \"a\tb\x01" "c\\d") +
                                 "\ne\"\r\n" + ScenarioBytes(" Конец\n");
+    // The demo's hall drawn afresh with the knife carried, and the block of
+    // "взять нож" from the documentation example.
+    const std::string carried =
+        "[MainPane]\n|БОЛЬШОЙ ЗАЛ\n|Здесь темно.\n"
+        "[SightPane]\n|ЧТО МЫ ВИДИМ\n|ничего\n"
+        "[InventoryPane]\n|ИНВЕНТАРЬ\n|нож\n"
+        "[ExitsPane]\n|ВЫХОДЫ\n|Север\n";
+    const std::string transcript(kDemoTranscript);
+    const std::size_t takeAt = transcript.find("> взять нож\n");
+    const std::string take = transcript.substr(takeAt, transcript.find("> юг\n") - takeAt);
+    const std::string takePanes = take.substr(take.find('\n') + 1);
     const Case cases[] = {
+        {"comments print nothing, checks one line",
+         {{"demo.scn", demo}}, "demo.scn",
+         ";; the knife\n  ;; indented\n:expect here нож\n:expect carried НОЖ\n"
+         ":expect location кухня\n:expect text Здесь тем\n:expect window hidden\n"
+         ":expect gone нож\n:expect weather rain\n;;:expect text all\n",
+         "> :run demo.scn\n" + S(kDemoStartPanes) + "[window] shown\n"
+         "> :expect here нож\n[expect] ok\n"
+         "> :expect carried НОЖ\n[expect] FAILED: «нож» в локации «зал»\n"
+         "> :expect location кухня\n[expect] FAILED: игрок в локации «зал»\n"
+         "> :expect text Здесь тем\n[expect] ok\n"
+         "> :expect window hidden\n[expect] FAILED: окно показано\n"
+         "> :expect gone нож\n[expect] FAILED: «нож» в локации «зал»\n"
+         "> :expect weather rain\n[expect] FAILED: непонятная проверка «weather rain»\n"},
+        {"save, undo, restart, load", {{"demo.scn", demo}}, "demo.scn",
+         "взять нож\n:save s.sav\nсевер\n:undo\n:restart\n:load s.sav\n:load none.sav\n"
+         ":undo\n:undo\n:undo\n:undo\n",
+         "> :run demo.scn\n" + S(kDemoStartPanes) + "[window] shown\n" + take +
+         "> :save s.sav\n" + takePanes +
+         "> север\n[MainPane]\n|КУХНЯ\n[SightPane]\n|ЧТО МЫ ВИДИМ\n|ничего\n"
+         "[InventoryPane]\n|ИНВЕНТАРЬ\n|нож\n[ExitsPane]\n|ВЫХОДЫ\n[window] shown\n"
+         "> :undo\n" + carried + "[window] shown\n"
+         "> :restart\n" + S(kDemoStartPanes) + "[window] shown\n"
+         "> :load s.sav\n" + carried + "[window] shown\n"
+         "> :load none.sav\n! Мирвол: Не удалось прочитать файл сохранения.\n" + carried +
+         "[window] shown\n"
+         "> :undo\n" + S(kDemoStartPanes) + "[window] shown\n"   // the load
+         "> :undo\n" + carried + "[window] shown\n"             // the restart
+         "> :undo\n" + S(kDemoStartPanes) + "[window] shown\n"   // the take
+         "> :undo\n! Мирвол: Отменять нечего.\n" + S(kDemoStartPanes) + "[window] shown\n"},
         {"documentation example", {{"demo.scn", demo}}, "",
          ":run demo.scn\nвзять нож\nюг\n", S(kDemoTranscript)},
         {"scenario argument acts as a first run line", {{"demo.scn", demo}}, "demo.scn",
@@ -332,11 +384,157 @@ TEST_F(PlayProgramTest, ExampleWalkthrough) {
     EXPECT_EQ(Play(examples, "", examples / "lighthouse.walkthrough"), expected);
 }
 
+// Walkthrough checks: only failures are printed, in compiler form, then the
+// counts; the exit status tells whether anything failed.
+TEST_F(PlayProgramTest, CheckWalkthroughs) {
+    struct Case {
+        const char* id;
+        std::vector<std::pair<std::string, std::string>> walkthroughs;  // name, text
+        std::string args;  // after --check
+        std::string expected;
+        int status;
+    };
+    const std::string good =
+        ";; the knife\n"
+        ":run demo.scn\n"
+        ":expect location зал\n"
+        "взять нож\n"
+        "   ;; indented comment\n"
+        ":expect carried нож\n"
+        ":expect text Сделано.\n"
+        "север\n"
+        ":expect location КУХНЯ\n"
+        ":undo\n"
+        ":expect location зал\n"
+        ":expect window shown\n";
+    const std::string bad =
+        ":run demo.scn\n"
+        ":expect location кухня\n"
+        ":expect carried нож\n"
+        ":expect gone вилка\n"
+        ":expect text Светло\n"
+        ":expect window hidden\n"
+        ":expect colour red\n"
+        ":expect here нож\n";
+    const Case cases[] = {
+        {"all pass", {{"good.walkthrough", good}}, "good.walkthrough",
+         "6 checks passed, 0 failed\n", 0},
+        {"failures of every kind", {{"bad.walkthrough", bad}, {"good.walkthrough", good}},
+         "bad.walkthrough good.walkthrough",
+         "bad.walkthrough:2:1: ошибка: не выполнено «location кухня»: игрок в локации «зал»\n"
+         "bad.walkthrough:3:1: ошибка: не выполнено «carried нож»: «нож» в локации «зал»\n"
+         "bad.walkthrough:4:1: ошибка: не выполнено «gone вилка»: нет предмета «вилка»\n"
+         "bad.walkthrough:5:1: ошибка: не выполнено «text Светло»: ни одна строка MainPane не "
+         "содержит «Светло»\n"
+         "bad.walkthrough:6:1: ошибка: не выполнено «window hidden»: окно показано\n"
+         "bad.walkthrough:7:1: ошибка: не выполнено «colour red»: непонятная проверка «colour "
+         "red»\n"
+         "7 checks passed, 6 failed\n",
+         1},
+        {"a run that fails and a script error",
+         {{"w.walkthrough", ":run nowhere.scn\n:run broken.scn\nсевер\n:expect location кухня\n"}},
+         "w.walkthrough",
+         "w.walkthrough:1:1: ошибка: игра не началась: Не открыть файл\n"
+         "w.walkthrough:3:1: ошибка: Непарные кавычки; Ошибка в программе.\n"
+         "1 checks passed, 2 failed\n",
+         1},
+        {"a walkthrough that cannot be read", {}, "missing.walkthrough",
+         "missing.walkthrough:1:1: ошибка: не открыть файл прохождения\n"
+         "0 checks passed, 1 failed\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Write("demo.scn", ScenarioBytes(kDemo));
+        Write("broken.scn", ScenarioBytes(kBroken));
+        Write("empty", "");
+        for (const auto& [name, text] : c.walkthroughs) Write(name, text);
+        int status = -1;
+        EXPECT_EQ(Program(dir, "--check " + c.args, dir / "empty", &status), c.expected);
+        EXPECT_EQ(status, c.status);
+    }
+}
+
+// Coverage: a note at each entry never reached, then the summary; what
+// several walkthroughs reach adds up.
+TEST_F(PlayProgramTest, Coverage) {
+    struct Case {
+        const char* id;
+        std::string args;
+        std::string expected;
+    };
+    const std::string attic = "game.scn:5:1: примечание: локация ни разу не посещена: «чердак»\n";
+    const std::string fork =
+        "game.scn:9:1: примечание: предмет ни разу не взят и не сдвинут: «вилка»\n";
+    const std::string dance = "game.scn:19:1: примечание: действие ни разу не выполнено: «плясать»\n";
+    const Case cases[] = {
+        {"one walkthrough", "w1.walkthrough",
+         attic + fork + dance +
+             "game.scn:9:1: примечание: правила предмета ни разу не сработали: «вилка»\n"
+             "Охват: 4 из 8 (50%): локации 2/3, предметы 1/2, действия 1/2, правила предметов "
+             "0/1\n"},
+        {"two walkthroughs", "w1.walkthrough w2.walkthrough",
+         attic + fork + dance +
+             "Охват: 5 из 8 (62%): локации 2/3, предметы 1/2, действия 1/2, правила предметов "
+             "1/1\n"},
+    };
+    Write("game.scn", ScenarioBytes("#зал\n СЕВЕР кухня\n#кухня\n ЮГ зал\n#чердак\n"
+                                    "$нож\n РАСПОЛОЖЕНИЕ зал\n ПОДНИМАЕТСЯ\n"
+                                    "$вилка\n РАСПОЛОЖЕНИЕ кухня\n ДЕЙСТВИЕ погнуть\n"
+                                    " Комментарий\n  \"Погнута.\"\n Конец\n"
+                                    "@петь\n Комментарий\n  \"Ля-ля.\"\n Конец\n"
+                                    "@плясать\n"));
+    Write("w1.walkthrough", ":run game.scn\nвзять нож\nсевер\nпеть\n");
+    Write("w2.walkthrough", ":run game.scn\nсевер\nпогнуть вилка\n:expect text Погнута.\n");
+    Write("empty", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        int status = -1;
+        EXPECT_EQ(Program(dir, "--coverage " + c.args, dir / "empty", &status), c.expected);
+        EXPECT_EQ(status, 0);
+    }
+}
+
+// The short transcript: new story lines and one summary line per line.
+TEST_F(PlayProgramTest, Brief) {
+    Write("demo.scn", ScenarioBytes(kDemo));
+    Write("script.txt", "взять нож\n;; comment\n:expect carried нож\nсевер\nюг\n:undo\nпрыгнуть\n");
+    int status = -1;
+    EXPECT_EQ(Program(dir, "--brief demo.scn", dir / "script.txt", &status),
+              "> :run demo.scn\n"
+              "БОЛЬШОЙ ЗАЛ\nЗдесь темно.\n"
+              "  Что мы видим: нож; Инвентарь: У вас ничего нет.; Выходы: Север\n"
+              "> взять нож\n"
+              "Сделано.\n"
+              "  Что мы видим: ничего; Инвентарь: нож; Выходы: Север\n"
+              "> :expect carried нож\n[expect] ok\n"
+              "> север\n"
+              "\nКУХНЯ\n"
+              "  Что мы видим: ничего; Инвентарь: нож; Выходы: нет\n"
+              "> юг\n"
+              "\nНе пройти \n"
+              "  Что мы видим: ничего; Инвентарь: нож; Выходы: нет\n"
+              "> :undo\n"
+              "\nБОЛЬШОЙ ЗАЛ\nЗдесь темно.\n"
+              "  Что мы видим: ничего; Инвентарь: нож; Выходы: Север\n"
+              "> прыгнуть\n"
+              "Я вас не понял.\n"
+              "  Что мы видим: ничего; Инвентарь: нож; Выходы: Север\n");
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(PlayProgramTest, UnknownOptionIsAUsageError) {
     Write("script.txt", "");
-    int status = -1;
-    EXPECT_EQ(Play(dir, "--bogus", dir / "script.txt", &status), "");
-    EXPECT_EQ(status, 2);
+    const char* const usages[] = {"--transcript --bogus", "--transcript a.scn b.scn",
+                                  "--check --transcript", "--brief --coverage x", "-x"};
+    for (const char* args : usages) {
+        SCOPED_TRACE(args);
+        int status = -1;
+        EXPECT_EQ(Program(dir, args, dir / "script.txt", &status), "");
+        EXPECT_EQ(status, 2);
+    }
 }
 
 }  // namespace

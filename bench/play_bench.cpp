@@ -1,0 +1,134 @@
+// Benchmarks of what surrounds play: saving and restoring a full-size game,
+// taking back a command, and checking a long walkthrough of the example.
+//
+// The display records nothing, so the figures are the controller's and the
+// engine's own; saving includes writing and syncing the file (in the
+// temporary folder).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "controller/controller.h"
+#include "engine/cp1251.h"
+#include "engine/loader.h"
+#include "bench/scenarios.h"
+#include "engine/state.h"
+#include "play/walkthrough.h"
+
+namespace mirvol::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuietDisplay : public Display {
+public:
+    void AddLine(int, std::string_view) override {}
+    void ClearPanes() override {}
+    void SaveMainPane() override {}
+    void RestoreMainPane() override {}
+    void ShowGameWindow() override {}
+    void CloseGameWindow() override {}
+    void MessageBox(std::string_view, std::string_view) override { ++boxes; }
+    int boxes = 0;
+};
+
+// 128 of each entry kind in a text of the largest size, 64 items lying in
+// the start location and 64 carried.
+constexpr ScenarioShape kFullAtHand{128, 128, 128, 64, 64, kMaxTextChars};
+
+// A full-size game started by the controller.
+class FullGame {
+public:
+    FullGame() {
+        path_ = WriteScenario(kFullAtHand, "mirvol-bench-save.scn");
+        if (!game.RunFromEditor(path_)) throw std::runtime_error("the scenario did not load");
+    }
+    ~FullGame() { std::remove(path_.c_str()); }
+    FullGame(const FullGame&) = delete;
+    FullGame& operator=(const FullGame&) = delete;
+
+    QuietDisplay display;
+    GameController game{display};
+
+private:
+    std::string path_;
+};
+
+const std::string kSave = (fs::temp_directory_path() / "mirvol-bench.sav").string();
+
+void BM_SaveFullSize(benchmark::State& state) {
+    FullGame full;
+    for (auto _ : state)
+        if (!full.game.SaveGame(kSave)) state.SkipWithError("the game was not saved");
+    state.counters["bytes"] = static_cast<double>(fs::file_size(kSave));
+    std::remove(kSave.c_str());
+}
+BENCHMARK(BM_SaveFullSize)->Unit(benchmark::kMicrosecond);
+
+void BM_RestoreFullSize(benchmark::State& state) {
+    FullGame full;
+    full.game.SaveGame(kSave);
+    for (auto _ : state)
+        if (!full.game.LoadGame(kSave)) state.SkipWithError("the game was not restored");
+    std::remove(kSave.c_str());
+}
+BENCHMARK(BM_RestoreFullSize)->Unit(benchmark::kMicrosecond);
+
+// A command that changes the game, then its undo: the undo's cost is this
+// less the command's (BM_TakeOnly).
+void BM_TakeAndUndo(benchmark::State& state) {
+    FullGame full;
+    const std::string take("взять вещь0"_cp);
+    for (auto _ : state) {
+        full.game.RunGame(take);
+        if (!full.game.Undo()) state.SkipWithError("nothing to undo");
+    }
+}
+BENCHMARK(BM_TakeAndUndo)->Unit(benchmark::kMicrosecond);
+
+void BM_TakeOnly(benchmark::State& state) {
+    FullGame full;
+    const std::string take("взять вещь0"_cp);
+    const std::string drop("бросить вещь0"_cp);
+    bool taking = true;
+    for (auto _ : state) {
+        full.game.RunGame(taking ? take : drop);
+        taking = !taking;
+    }
+}
+BENCHMARK(BM_TakeOnly)->Unit(benchmark::kMicrosecond);
+
+// A walkthrough of the example game: its start, then 999 lines going round
+// the first locations, taking and dropping, looking and checking.
+std::string LongWalkthrough() {
+    const char* const round[] = {
+        "осмотреть записку", "взять записку", "взять весло",   ":expect carried весло",
+        "север",             "запад",         "смотреть",      ":expect location сарай",
+        "восток",            "юг",            "бросить весло", "бросить записку",
+        "инвентарь",         ":expect here записка"};
+    std::string text = ":run " + (fs::path(MIRVOL_EXAMPLES) / "lighthouse.scn").string() + "\n";
+    for (int i = 0; i < 999; ++i) text += std::string(round[i % std::size(round)]) + "\n";
+    return text;
+}
+
+void BM_CheckWalkthrough1000(benchmark::State& state) {
+    const std::string file = (fs::temp_directory_path() / "mirvol-bench.walkthrough").string();
+    std::ofstream(file) << LongWalkthrough();
+    std::ostream nowhere(nullptr);
+    for (auto _ : state)
+        if (CheckWalkthroughs({file}, nowhere) != 0) state.SkipWithError("the check failed");
+    std::remove(file.c_str());
+}
+BENCHMARK(BM_CheckWalkthrough1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace mirvol::bench
+
+BENCHMARK_MAIN();

@@ -1,0 +1,267 @@
+#include "controller/savegame.h"
+
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/labels.h"
+#include "engine/reader.h"
+#include "scenario/unicode.h"
+
+namespace mirvol {
+
+namespace {
+
+constexpr std::string_view kMagic = "Мирвол: сохранённая игра";
+constexpr std::string_view kVersion = "1";
+
+// A Windows-1251 text as one line of the file.
+std::string EncodeText(std::string_view win) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < win.size(); ++i) {
+        const auto c = static_cast<unsigned char>(win[i]);
+        if (c >= 32 && c != 0x98 && c != '\\') continue;
+        out += Utf8FromWin(win.substr(plain, i - plain));
+        out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+        plain = i + 1;
+    }
+    return out + Utf8FromWin(win.substr(plain));
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The inverse of EncodeText; false on a broken escape.
+bool DecodeText(std::string_view line, std::string& win) {
+    win.clear();
+    std::size_t plain = 0;
+    for (std::size_t i = line.find('\\'); i != std::string_view::npos; i = line.find('\\', plain)) {
+        if (i + 4 > line.size() || line[i + 1] != 'x') return false;
+        const int high = HexDigit(line[i + 2]);
+        const int low = HexDigit(line[i + 3]);
+        if (high < 0 || low < 0) return false;
+        win += WinFromUtf8(line.substr(plain, i - plain));
+        win += static_cast<char>(high * 16 + low);
+        plain = i + 4;
+    }
+    win += WinFromUtf8(line.substr(plain));
+    return true;
+}
+
+std::string Hex(std::uint64_t value) {
+    char digits[16];
+    for (int i = 15; i >= 0; --i, value >>= 4) digits[i] = "0123456789abcdef"[value & 15];
+    return {digits, 16};
+}
+
+bool ParseHex(std::string_view text, std::uint64_t& value) {
+    if (text.size() != 16) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + 16, value, 16);
+    return error == std::errc() && end == text.data() + 16;
+}
+
+bool ParseCount(std::string_view text, int limit, int& value) {
+    if (text.empty() || text.size() > 4) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= 0 &&
+           value <= limit;
+}
+
+bool ParseFlag(std::string_view text, bool& value) {
+    if (text != "0" && text != "1") return false;
+    value = text == "1";
+    return true;
+}
+
+// The lines of a file, each without its LF; a last line must have its LF.
+class Lines {
+public:
+    explicit Lines(std::string_view bytes) : rest_(bytes) {}
+    bool Next(std::string_view& line) {
+        const std::size_t end = rest_.find('\n');
+        if (end == std::string_view::npos) return false;
+        line = rest_.substr(0, end);
+        rest_.remove_prefix(end + 1);
+        return true;
+    }
+    bool Text(std::string& win) {
+        std::string_view line;
+        return Next(line) && DecodeText(line, win);
+    }
+    bool AtEnd() const { return rest_.empty(); }
+
+private:
+    std::string_view rest_;
+};
+
+int UsedItemSlots() {
+    int n = 0;
+    while (n < kTableSlots && g.ItemTable[n].Name[0]) ++n;
+    return n;
+}
+
+}  // namespace
+
+std::string AbsoluteName(const std::string& file) {
+    std::error_code failed;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, failed);
+    return failed ? file : absolute.lexically_normal().string();
+}
+
+std::uint64_t HashBytes(std::string_view bytes) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+std::uint64_t LoadedTextHash() {
+    return g.ScenarioText ? HashBytes(g.ScenarioText.get()) : 0;
+}
+
+void TakeSnapshot(GameSnapshot& s) {
+    s.text = g.ScenarioText;
+    s.playingFile = g.ScenarioFile;
+    s.position = g.ScanPos - g.ScenarioText.get();
+    std::memcpy(s.location, g.CurrentLocation, sizeof s.location);
+    for (int i = 0; i < kTableSlots; ++i)
+        std::memcpy(s.places[i], g.ItemTable[i].Place, kLabelSize);
+    s.gameOver = g.GameOver;
+    s.helpAllowed = g.HelpAllowed;
+    s.dropAllowed = g.DropAllowed;
+}
+
+bool InState(const GameSnapshot& s) {
+    if (s.text != g.ScenarioText || s.position != g.ScanPos - g.ScenarioText.get() ||
+        s.gameOver != g.GameOver || s.helpAllowed != g.HelpAllowed ||
+        s.dropAllowed != g.DropAllowed ||
+        std::strncmp(s.location, g.CurrentLocation, kLocationSize) != 0)
+        return false;
+    for (int i = 0; i < kTableSlots; ++i)
+        if (std::strncmp(s.places[i], g.ItemTable[i].Place, kLabelSize) != 0) return false;
+    return true;
+}
+
+void PutBack(const GameSnapshot& s) {
+    if (s.text != g.ScenarioText) {
+        g.ScenarioText = s.text;
+        g.ScanPos = g.ScenarioText.get();
+        ScanLabels();  // the text was scanned before: it scans again
+    }
+    g.ScenarioFile = s.playingFile;
+    g.ScanPos = g.ScenarioText.get() + s.position;
+    std::memcpy(g.CurrentLocation, s.location, sizeof s.location);
+    for (int i = 0; i < kTableSlots; ++i)
+        std::memcpy(g.ItemTable[i].Place, s.places[i], kLabelSize);
+    g.GameOver = s.gameOver;
+    g.HelpAllowed = s.helpAllowed;
+    g.DropAllowed = s.dropAllowed;
+}
+
+SavedGame SaveCurrentGame(const std::string& scenarioFile, std::uint64_t scenarioHash,
+                          std::uint64_t playingHash) {
+    SavedGame s;
+    s.scenarioFile = scenarioFile;
+    s.scenarioHash = scenarioHash;
+    s.playingFile = AbsoluteName(g.ScenarioFile);
+    s.playingHash = playingHash;
+    s.location = g.CurrentLocation;
+    s.gameOver = g.GameOver;
+    s.helpAllowed = g.HelpAllowed;
+    s.dropAllowed = g.DropAllowed;
+    const int items = UsedItemSlots();
+    s.items.reserve(items);
+    for (int i = 0; i < items; ++i) s.items.emplace_back(g.ItemTable[i].Name, g.ItemTable[i].Place);
+    return s;
+}
+
+std::string FormatSavedGame(const SavedGame& s) {
+    std::string out;
+    const auto line = [&out](std::string_view value) {
+        out += value;
+        out += '\n';
+    };
+    line(kMagic);
+    line(kVersion);
+    line(s.scenarioFile);
+    line(Hex(s.scenarioHash));
+    line(s.playingFile);
+    line(Hex(s.playingHash));
+    line(EncodeText(s.location));
+    line(s.gameOver ? "1" : "0");
+    line(s.helpAllowed ? "1" : "0");
+    line(s.dropAllowed ? "1" : "0");
+    line(std::to_string(s.items.size()));
+    for (const auto& [label, place] : s.items) {
+        line(EncodeText(label));
+        line(EncodeText(place));
+    }
+    line(Hex(HashBytes(out)));
+    return out;
+}
+
+bool ParseSavedGame(std::string_view bytes, SavedGame& s) {
+    // The last line is the hash of everything before it.
+    if (bytes.size() < 18 || bytes.back() != '\n') return false;
+    const std::size_t last = bytes.rfind('\n', bytes.size() - 2);
+    if (last == std::string_view::npos) return false;
+    std::uint64_t hash = 0;
+    if (!ParseHex(bytes.substr(last + 1, bytes.size() - last - 2), hash) ||
+        hash != HashBytes(bytes.substr(0, last + 1)))
+        return false;
+
+    Lines lines(bytes.substr(0, last + 1));
+    std::string_view line;
+    int items = 0;
+    bool over = false;
+    if (!lines.Next(line) || line != kMagic || !lines.Next(line) || line != kVersion) return false;
+    if (!lines.Next(line)) return false;
+    s.scenarioFile = line;
+    if (!lines.Next(line) || !ParseHex(line, s.scenarioHash) || !lines.Next(line)) return false;
+    s.playingFile = line;
+    if (!lines.Next(line) || !ParseHex(line, s.playingHash) || !lines.Text(s.location) ||
+        !lines.Next(line) || !ParseFlag(line, over) || !lines.Next(line) ||
+        !ParseFlag(line, s.helpAllowed) || !lines.Next(line) || !ParseFlag(line, s.dropAllowed) ||
+        !lines.Next(line) || !ParseCount(line, kTableSlots, items))
+        return false;
+    s.gameOver = over ? 1 : 0;
+    s.items.assign(static_cast<std::size_t>(items), {});
+    for (auto& [label, place] : s.items)
+        if (!lines.Text(label) || !lines.Text(place)) return false;
+    return lines.AtEnd() && !s.scenarioFile.empty() && !s.playingFile.empty();
+}
+
+bool FitsLoadedGame(const SavedGame& s) {
+    if (s.location.empty() || s.location.size() >= kLocationSize ||
+        s.location.find('\0') != std::string::npos ||
+        !LocationBody(s.location.c_str()))
+        return false;
+    if (static_cast<int>(s.items.size()) != UsedItemSlots()) return false;
+    for (std::size_t i = 0; i < s.items.size(); ++i) {
+        const auto& [label, place] = s.items[i];
+        if (label != g.ItemTable[i].Name || place.size() >= kLabelSize ||
+            place.find('\0') != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+void ApplySavedGame(const SavedGame& s) {
+    for (std::size_t i = 0; i < s.items.size(); ++i)
+        CopyField(g.ItemTable[i].Place, kLabelSize, s.items[i].second.c_str());
+    CopyField(g.CurrentLocation, kLocationSize, s.location.c_str());
+    g.ScanPos = LocationBody(g.CurrentLocation);
+    g.GameOver = s.gameOver;
+    g.HelpAllowed = s.helpAllowed;
+    g.DropAllowed = s.dropAllowed;
+}
+
+}  // namespace mirvol

@@ -1,0 +1,112 @@
+// The state of a game in progress: taken between commands and put back (to
+// undo a command), and written to a save file and read back.
+//
+// Everything a game's future depends on is the scenario text loaded (the
+// main file, or the file a continuation went on in), the player's location,
+// every item's place, the game-over flag and the "nohelp"/"nodrop"
+// directives.  Everything else in the engine's state is rebuilt from the text
+// (the tables, their indexes) or only lives while a command runs.
+//
+// A save file is UTF-8 text, one value per line, LF line ends, in this order:
+//
+//     Мирвол: сохранённая игра       what the file is
+//     1                              the format's version
+//     /games/маяк.scn                the scenario file started, absolute
+//     5f0e3a9c81d2b477               the hash of its text (16 hex digits)
+//     /games/маяк2.scn               the file now playing (a continuation's)
+//     0c9d8e7f6a5b4c3d               the hash of its text
+//     тропа                          the player's location (its label)
+//     0                              game over: 0 or 1
+//     1                              help allowed: 0 or 1
+//     1                              take and drop allowed: 0 or 1
+//     2                              the number of items, then for each:
+//     весло                            its label
+//     #inve                            its place: a location, "#inve",
+//     ключ                             "#уничтожена" or an empty line
+//     грот
+//     9a0b1c2d3e4f5a6b               the hash of every byte above
+//
+// A hash is the 64-bit FNV-1a of the bytes.  A text hashed is the scenario
+// text as loaded: includes read in, converted to Windows-1251.  Labels and
+// places are Windows-1251 in the game and UTF-8 in the file; a byte below
+// 32, the byte 0x98 and a backslash are written as \xHH.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/state.h"
+
+namespace mirvol {
+
+// The absolute, normal form of a file name (as given when that fails).
+std::string AbsoluteName(const std::string& file);
+
+// The 64-bit FNV-1a hash of the bytes.
+std::uint64_t HashBytes(std::string_view bytes);
+
+// The hash of the scenario text loaded now (0 when none is held).
+std::uint64_t LoadedTextHash();
+
+// The small state of a game between two commands.
+struct GameSnapshot {
+    std::shared_ptr<char[]> text;             // the text loaded, kept alive
+    std::string playingFile;                  // g.ScenarioFile
+    std::ptrdiff_t position = 0;              // ScanPos - text
+    char location[kLocationSize]{};           // g.CurrentLocation
+    char places[kTableSlots][kLabelSize]{};   // each item's place, by slot
+    int gameOver = 0;
+    bool helpAllowed = true;
+    bool dropAllowed = true;
+};
+
+// Copies the state of the game into `s`, reusing its storage.  A scenario
+// text must be held.
+void TakeSnapshot(GameSnapshot& s);
+
+// Whether the game is in the state `s` holds (texts compared by identity).
+bool InState(const GameSnapshot& s);
+
+// Puts the state back.  A text other than the one loaded is put back with
+// its tables (the labels are scanned again).  Draws nothing.
+void PutBack(const GameSnapshot& s);
+
+// A save file's values (texts Windows-1251 but the file names).
+struct SavedGame {
+    std::string scenarioFile;
+    std::uint64_t scenarioHash = 0;
+    std::string playingFile;
+    std::uint64_t playingHash = 0;
+    std::string location;
+    int gameOver = 0;
+    bool helpAllowed = true;
+    bool dropAllowed = true;
+    std::vector<std::pair<std::string, std::string>> items;  // label, place
+};
+
+// The game in progress as a save file's values; `playingHash` is the
+// LoadedTextHash().
+SavedGame SaveCurrentGame(const std::string& scenarioFile, std::uint64_t scenarioHash,
+                          std::uint64_t playingHash);
+
+// The bytes of the file; parsing them back gives the same values.
+std::string FormatSavedGame(const SavedGame& s);
+
+// False when the bytes are no save file of this version, or were cut or
+// changed after writing (the hash of the last line disagrees).
+bool ParseSavedGame(std::string_view bytes, SavedGame& s);
+
+// Whether the game loaded now has exactly these items, by slot, and the
+// saved location: the save fits the tables.
+bool FitsLoadedGame(const SavedGame& s);
+
+// Puts the saved location, places and flags into the loaded game (one that
+// FitsLoadedGame) and the cursor on the location.  Draws nothing.
+void ApplySavedGame(const SavedGame& s);
+
+}  // namespace mirvol

@@ -1,0 +1,19 @@
+// What play reaches, for tools that measure it (walkthrough coverage).
+//
+// g.Observer is null in normal play, and each hook then costs one test of
+// that pointer.  The hooks are called while the engine works: an observer
+// only records, it never prints, moves the cursor or throws.
+#pragma once
+
+namespace mirvol {
+
+class PlayObserver {
+public:
+    virtual ~PlayObserver() = default;
+    virtual void LocationShown() = 0;         // CurrentLocation was just drawn
+    virtual void ActionRun(int slot) = 0;     // a run of ActionTable[slot] began
+    virtual void ItemRuleUsed(int slot) = 0;  // a rule of ItemTable[slot] applied
+    virtual void ItemMoved(int slot) = 0;     // play set ItemTable[slot]'s place
+};
+
+}  // namespace mirvol

@@ -1,0 +1,161 @@
+#include "play/coverage.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "engine/codepage.h"
+#include "controller/controller.h"
+#include "engine/keywords.h"
+#include "engine/observer.h"
+#include "engine/reader.h"
+#include "engine/state.h"
+#include "play/transcript.h"
+#include "play/walkthrough.h"
+
+namespace mirvol {
+
+namespace {
+
+// The entries of one table of one file and whether play reached each.
+struct Entries {
+    std::vector<std::string> labels;
+    std::vector<bool> reached;
+
+    void Add(const char* label) {
+        labels.emplace_back(label);
+        reached.push_back(false);
+    }
+    void Reach(int slot) {
+        if (slot >= 0 && slot < static_cast<int>(reached.size())) reached[slot] = true;
+    }
+    int Count() const { return static_cast<int>(labels.size()); }
+    int Reached() const {
+        int n = 0;
+        for (const bool r : reached) n += r;
+        return n;
+    }
+};
+
+struct FileCoverage {
+    Entries locations, items, actions, rules;
+    std::vector<int> ruleOfItem;  // by item slot: its row in `rules`, or -1
+};
+
+// Records what play reaches, file by file.
+class CoverageObserver : public PlayObserver {
+public:
+    void LocationShown() override {
+        FileCoverage& f = Current();
+        for (int i = 0; i < f.locations.Count(); ++i)
+            if (f.locations.labels[i] == g.CurrentLocation) f.locations.Reach(i);
+    }
+    void ActionRun(int slot) override { Current().actions.Reach(slot); }
+    void ItemRuleUsed(int slot) override {
+        FileCoverage& f = Current();
+        if (slot >= 0 && slot < static_cast<int>(f.ruleOfItem.size()))
+            f.rules.Reach(f.ruleOfItem[slot]);
+    }
+    void ItemMoved(int slot) override { Current().items.Reach(slot); }
+
+    const std::map<std::string, FileCoverage>& Files() const { return files_; }
+
+private:
+    // The record of the file playing now; made from its tables when first
+    // seen.  The cursor and the token are put back after the entries are
+    // searched for rules.
+    FileCoverage& Current() {
+        auto [it, added] = files_.try_emplace(g.ScenarioFile);
+        if (!added) return it->second;
+        FileCoverage& f = it->second;
+        const char* const pos = g.ScanPos;
+        const Token token = g.CurrentToken;
+        const int length = g.TokenLength;
+        for (int i = 0; i < kTableSlots && g.LocationTable[i].Name[0]; ++i)
+            f.locations.Add(g.LocationTable[i].Name);
+        for (int i = 0; i < kTableSlots && g.ActionTable[i].Name[0]; ++i)
+            f.actions.Add(g.ActionTable[i].Name);
+        for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
+            f.items.Add(g.ItemTable[i].Name);
+            g.ScanPos = g.ItemTable[i].Body;
+            f.ruleOfItem.push_back(EntryHas(kw::Action) ? f.rules.Count() : -1);
+            if (f.ruleOfItem.back() >= 0) f.rules.Add(g.ItemTable[i].Name);
+        }
+        g.ScanPos = pos;
+        g.CurrentToken = token;
+        g.TokenLength = length;
+        return f;
+    }
+
+    std::map<std::string, FileCoverage> files_;
+};
+
+void Note(std::ostream& out, const std::string& file, char head, const std::string& label,
+          std::string_view what) {
+    const EntryPlace at = FindEntryInFile(file, head, label);
+    out << NameFromWorkingFolder(file) << ':' << at.line << ':' << at.column << ": примечание: " << what << " «"
+        << EscapeText(label) << "»\n";
+}
+
+void NotesFor(std::ostream& out, const std::string& file, const Entries& e, char head,
+              std::string_view what) {
+    for (int i = 0; i < e.Count(); ++i)
+        if (!e.reached[i]) Note(out, file, head, e.labels[i], what);
+}
+
+}  // namespace
+
+EntryPlace FindEntryInFile(const std::string& file, char head, std::string_view label) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || DosCharToWin(line[first]) != head) continue;
+        std::string word = DosToWin(line.substr(first + 1));
+        word.resize(std::strcspn(word.c_str(), " \t\r"));
+        ToLower(word.data());
+        if (label.size() == kLabelSize - 1 && word.size() > label.size())
+            word.resize(label.size());  // a long label is cut in the tables
+        if (word == label) return {number, static_cast<int>(first) + 1};
+    }
+    return {};
+}
+
+int ReportCoverage(const std::vector<std::string>& files, std::ostream& out) {
+    CoverageObserver observer;
+    g.Observer = &observer;
+    std::ostringstream failures;
+    const int failed = CheckWalkthroughs(files, failures);
+    g.Observer = nullptr;
+
+    int reached = 0;
+    int total = 0;
+    int counts[4][2] = {};  // locations, items, actions, rules: reached, all
+    for (const auto& [file, f] : observer.Files()) {
+        NotesFor(out, file, f.locations, '#', "локация ни разу не посещена:");
+        NotesFor(out, file, f.items, '$', "предмет ни разу не взят и не сдвинут:");
+        NotesFor(out, file, f.actions, '@', "действие ни разу не выполнено:");
+        NotesFor(out, file, f.rules, '$', "правила предмета ни разу не сработали:");
+        const Entries* tables[4] = {&f.locations, &f.items, &f.actions, &f.rules};
+        for (int k = 0; k < 4; ++k) {
+            counts[k][0] += tables[k]->Reached();
+            counts[k][1] += tables[k]->Count();
+        }
+    }
+    for (const auto& c : counts) {
+        reached += c[0];
+        total += c[1];
+    }
+    out << "Охват: " << reached << " из " << total << " ("
+        << (total ? reached * 100 / total : 100) << "%): локации " << counts[0][0] << '/'
+        << counts[0][1] << ", предметы " << counts[1][0] << '/' << counts[1][1] << ", действия "
+        << counts[2][0] << '/' << counts[2][1] << ", правила предметов " << counts[3][0] << '/'
+        << counts[3][1] << '\n';
+    if (failed) out << "Прохождения с ошибками: " << failed << " (mirvol-play --check)\n";
+    out.flush();
+    return failed ? 1 : 0;
+}
+
+}  // namespace mirvol

@@ -1,0 +1,35 @@
+// Walkthroughs as tests: comment lines, ":expect" checks of the game's
+// state, and the check of whole walkthrough files that prints only what
+// failed, in the form compilers use ("FILE:LINE:1: ошибка: TEXT").
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/recorder.h"
+
+namespace mirvol {
+
+// A line whose first non-blank characters are ";;": it does nothing.
+bool IsCommentLine(std::string_view line);
+
+// A line ":expect KIND ARGUMENT" (UTF-8).
+bool IsExpectLine(std::string_view line);
+
+// Checks an ":expect" line against the game and the panes `shown`: nothing
+// when it holds, else what was found instead (UTF-8).  Kinds: location,
+// carried, here, gone (a label, letters folded as in typed commands), text
+// (a piece of a MainPane line), window (shown or hidden).
+std::optional<std::string> CheckExpectLine(std::string_view line, const RecordingDisplay& shown);
+
+// Plays each walkthrough as a transcript script, from a fresh start, and
+// writes one line per failure to `out`: a failed ":expect", a ":run" that did
+// not start its game, a script error or the program's failure box during a
+// line, a file that cannot be read.  Then "N checks passed, M failed".
+// No files: standard input, named "-".  Answers the number of failures.
+int CheckWalkthroughs(const std::vector<std::string>& files, std::ostream& out);
+
+}  // namespace mirvol
