@@ -12,6 +12,13 @@ namespace {
 
 constexpr double kPad = 4;  // points round the drawing (Graphviz's default)
 
+// Beyond this many locations or ways, dot's layered layout (crossing
+// minimisation, label ranks) grows too slow for an editor panel: minutes for
+// 128 densely linked rooms.  Such maps are laid out by neato (stress
+// majorisation) with straight arrows, in milliseconds.
+constexpr std::size_t kLayeredNodes = 40;
+constexpr std::size_t kLayeredEdges = 80;
+
 // A Graphviz label of Windows-1251 text: UTF-8, backslashes kept as such.
 std::string Label(const std::string& win) {
     std::string out;
@@ -61,9 +68,19 @@ MapPicture DrawWorldMap(const WorldMap& map) {
     MapPicture picture;
     std::unique_ptr<Agraph_t, GraphCloser> graph(agopen(const_cast<char*>("map"), Agdirected, nullptr));
     Agraph_t* g = graph.get();
-    Set(g, "rankdir", "TB");
-    Set(g, "nodesep", "0.35");
-    Set(g, "ranksep", "0.45");
+    const bool layered = map.nodes.size() <= kLayeredNodes && map.edges.size() <= kLayeredEdges;
+    if (layered) {
+        Set(g, "rankdir", "TB");
+        Set(g, "nodesep", "0.35");
+        Set(g, "ranksep", "0.45");
+        // Bounded effort for the crossings, whatever the shape.
+        Set(g, "mclimit", "0.5");
+    } else {
+        Set(g, "overlap", "scale");
+        Set(g, "splines", "false");
+        Set(g, "sep", "+12");
+        Set(g, "maxiter", "200");
+    }
     Set(g, "fontname", "DejaVu Sans");
     agattr(g, AGNODE, const_cast<char*>("fontname"), const_cast<char*>("DejaVu Sans"));
     agattr(g, AGNODE, const_cast<char*>("fontsize"), const_cast<char*>("11"));
@@ -115,7 +132,7 @@ MapPicture DrawWorldMap(const WorldMap& map) {
         }
     }
 
-    if (gvLayout(Context(), g, "dot") != 0) {
+    if (gvLayout(Context(), g, layered ? "dot" : "neato") != 0) {
         picture.error = "Graphviz could not lay out the map";
         return picture;
     }
