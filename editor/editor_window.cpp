@@ -34,6 +34,7 @@
 #include "editor/settings.h"
 #include "scenario/encoder.h"
 #include "scenario/scenario_file.h"
+#include "scenario/web_page.h"
 
 namespace mirvol {
 
@@ -119,6 +120,8 @@ void EditorWindow::BuildMenus() {
     saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     OnTriggered(saveAs, &EditorWindow::SaveAs);
     OnTriggered(Item(scenarios, QStringLiteral("Кодировать"), "N13"), &EditorWindow::Encode);
+    OnTriggered(Item(scenarios, QStringLiteral("Опубликовать в HTML…"), "Publish"),
+                &EditorWindow::Publish);
     scenarios->addSeparator();
     QAction* quit = Item(scenarios, QStringLiteral("Выход"), "N7");
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -452,6 +455,23 @@ void EditorWindow::Encode() {
         Box(FromWin(kEncodeTargetIsSourceText), QStringLiteral("Error"));
     else if (!EncodeScenario(currentName_, target))
         Box(FromWin(kEncodeFailedText), QStringLiteral("Error"));
+}
+
+void EditorWindow::Publish() {
+    if (currentName_.empty()) {
+        Box(kNoScenario, QStringLiteral("Warning"));
+        return;
+    }
+    if (!Save()) return;
+    const std::optional<QString> chosen =
+        platform_.SaveFileName(QStringLiteral("*.html"), QStringLiteral("html"));
+    if (!chosen) return;
+    const WebExport page = ExportWebPage(currentName_, FindWebRuntime(MIRVOL_WEB_INSTALLED_DIR),
+                                         Absolute(FileName(*chosen)));
+    if (!page.written) Box(FromWin(page.error), QStringLiteral("Error"));
+    for (const std::string& name : page.missing)
+        Box(FromWin(kWebNoContinuationText) + QStringLiteral(": ") + FromWin(name),
+            QStringLiteral("Warning"));
 }
 
 void EditorWindow::ShowTemplate(QWidget* window) {

@@ -79,6 +79,7 @@ public:
     bool Save();          // "Сохранить"; false when nothing was written
     void SaveAs();        // "Сохранить как ..."
     void Encode();        // "Кодировать"
+    void Publish();       // "Опубликовать в HTML…": the game as one web page
     void Run();           // "Запустить"
     void About();         // "О программе"
 

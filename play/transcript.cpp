@@ -1,6 +1,5 @@
 #include "play/transcript.h"
 
-#include "controller/controller.h"
 #include "play/script.h"
 #include "play/walkthrough.h"
 #include "scenario/unicode.h"
@@ -72,18 +71,20 @@ bool ReadScriptLine(std::istream& in, std::string& line) {
     return true;
 }
 
+TranscriptSession::TranscriptSession() : game_(display_) {}
+
+void TranscriptSession::Play(const std::string& line, std::ostream& out) {
+    if (WriteAuthorLine(out, line, display_)) return;
+    display_.boxes.clear();
+    PerformScriptLine(game_, ParseScriptLine(line));
+    WriteBlock(out, line, display_);
+}
+
 void PlayTranscript(std::istream& in, std::ostream& out, const std::string& scenario) {
-    RecordingDisplay display;
-    GameController game(display);
-    const auto play = [&](const std::string& line) {
-        if (WriteAuthorLine(out, line, display)) return;
-        display.boxes.clear();
-        PerformScriptLine(game, ParseScriptLine(line));
-        WriteBlock(out, line, display);
-    };
-    if (!scenario.empty()) play(":run " + scenario);
+    TranscriptSession session;
+    if (!scenario.empty()) session.Play(":run " + scenario, out);
     std::string line;
-    while (ReadScriptLine(in, line)) play(line);
+    while (ReadScriptLine(in, line)) session.Play(line, out);
     out.flush();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "controller/controller.h"
 #include "engine/recorder.h"
 
 namespace mirvol {
@@ -23,6 +24,22 @@ void WriteBlock(std::ostream& out, std::string_view line, const RecordingDisplay
 // ":expect" line its echo and "[expect] ok" or "[expect] FAILED: " and what
 // was found.  False for any other line.
 bool WriteAuthorLine(std::ostream& out, std::string_view line, const RecordingDisplay& shown);
+
+// One scripted game window: a recording display and the controller on it.
+// Every front end that plays script lines (the terminal player, the web
+// page) plays them here, so their transcripts are the same.
+class TranscriptSession {
+public:
+    TranscriptSession();
+
+    // Carries out one script line (UTF-8, without its line end) and writes
+    // its block to `out`.
+    void Play(const std::string& line, std::ostream& out);
+
+private:
+    RecordingDisplay display_;
+    GameController game_;
+};
 
 // Plays script lines from `in` (a first ":run SCENARIO" line when
 // `scenario` is not empty) and writes their blocks to `out`.

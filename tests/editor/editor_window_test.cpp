@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/cp1251.h"
+#include "scenario/web_page.h"
 #include "tests/editor/fixture.h"
 
 namespace mirvol::testing {
@@ -171,6 +172,9 @@ private slots:
                                    << QString();
         QTest::newRow("Кодировать")
             << QByteArray("N13") << QStringLiteral("Warning: Scenario not open") << QString();
+        QTest::newRow("Опубликовать в HTML…") << QByteArray("Publish")
+                                             << QStringLiteral("Warning: Нет открытого сценария")
+                                             << QString();
         QTest::newRow("Комнату") << QByteArray("N8") << QStringLiteral("Warning: Scenario not open")
                                  << QStringLiteral("Шаблон комнаты");
         QTest::newRow("Вещь") << QByteArray("N9") << QStringLiteral("Warning: Scenario not open")
@@ -242,6 +246,29 @@ private slots:
         QVERIFY(QFileInfo::exists(f.Path("sub/noname.scn")));
         QCOMPARE(f.ReadFile(f.Path("noname.scn")), QByteArray("kept\r\n"));
         QCOMPARE(f.Editor().StatusText(), QStringLiteral("noname.scn"));
+    }
+
+    // The text is saved, then published with the runtime page of this build
+    // (or the box that there is none); a continuation that is not there is
+    // named in a warning.
+    void publishSavesAndWritesThePage() {
+        f.Editor().TextArea()->setPlainText(QStringLiteral("#зал\n ВНИЗ продолжение \"next.scn\""));
+        f.platform.answers.push_back(f.Path("game.html"));
+        Press("Publish");
+        QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("save *.html html")});
+        QCOMPARE(f.ReadFile(f.Path("noname.scn")),
+                 f.Scenario("#зал\n ВНИЗ продолжение \"next.scn\"\n"));
+        if (FindWebRuntime(MIRVOL_WEB_INSTALLED_DIR).empty()) {
+            QCOMPARE(f.platform.boxes,
+                     QStringList{QStringLiteral("Error: Не найден веб-проигрыватель")});
+            QVERIFY(!QFileInfo::exists(f.Path("game.html")));
+            return;
+        }
+        const QByteArray page = f.ReadFile(f.Path("game.html"));
+        QVERIFY(page.startsWith("<!DOCTYPE html>"));
+        QVERIFY(!page.contains("@MIRVOL_GAME@"));
+        QCOMPARE(f.platform.boxes,
+                 QStringList{QStringLiteral("Warning: Не найден файл продолжения: next.scn")});
     }
 
     void encodeWritesTheSavedFile() {

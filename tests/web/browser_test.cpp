@@ -1,0 +1,221 @@
+// The published page played in headless Chromium.  A walkthrough handed to
+// the page in its address ("#walkthrough=LINES") gives exactly the
+// transcript that mirvol-play --transcript gives for it; the page of the
+// example game is small and shows its first location at once.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/codepage.h"
+#include "scenario/unicode.h"
+
+namespace mirvol {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A shell command's standard output and exit status.
+std::string Shell(const std::string& command, int* status = nullptr) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return "popen failed";
+    std::string out;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    const int rc = ::pclose(pipe);
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Everything but unreserved characters as %XX, as encodeURIComponent does.
+std::string UriComponent(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || std::string_view("-_.!~*'()").find(ch) != std::string_view::npos) {
+            out += ch;
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The text of the element with the id, its markup's character references
+// undone (the serializer writes &amp; &lt; &gt; and &nbsp; in text).
+std::string ElementText(const std::string& dom, const std::string& tag, const std::string& id) {
+    const std::string open = "<" + tag + " id=\"" + id + "\"";
+    size_t start = dom.find(open);
+    if (start == std::string::npos) return "(no element " + id + ")";
+    start = dom.find('>', start) + 1;
+    const size_t end = dom.find("</" + tag + ">", start);
+    const std::string raw = dom.substr(start, end - start);
+    std::string text;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        bool replaced = false;
+        for (const auto& [entity, ch] : {std::pair<std::string_view, std::string_view>{"&amp;", "&"},
+                                         {"&lt;", "<"}, {"&gt;", ">"}, {"&nbsp;", "\u00a0"}}) {
+            if (raw.compare(i, entity.size(), entity) == 0) {
+                text += ch;
+                i += entity.size() - 1;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) text += raw[i];
+    }
+    return text;
+}
+
+class BrowserTest : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("mirvol-web-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "profile");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A scenario file: UTF-8 text with "\n" -> code page 866 with CR LF.
+    void WriteScenario(const std::string& name, const std::string& utf8) {
+        std::string bytes;
+        for (const char c : WinToDos(WinFromUtf8(utf8))) {
+            if (c == '\n') bytes += '\r';
+            bytes += c;
+        }
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+
+    // mirvol-play --export-html GAME in `cwd`: the page's path.
+    fs::path Export(const fs::path& cwd, const std::string& game) {
+        const fs::path page = dir / "page.html";
+        int status = -1;
+        Shell("cd " + Quoted(cwd.string()) + " && " + Quoted(MIRVOL_PLAY) + " --export-html " +
+                Quoted(game) + " " + Quoted(page.string()),
+            &status);
+        EXPECT_EQ(status, 0);
+        return page;
+    }
+
+    // The page after it has loaded and run its scripts, as headless
+    // Chromium serializes it.
+    std::string Browse(const fs::path& page, const std::string& fragment) {
+        return Shell(Quoted(MIRVOL_CHROMIUM) +
+                   " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
+                   " --disable-background-networking --disable-component-update --disable-sync"
+                   " --user-data-dir=" + Quoted((dir / "profile").string()) + " --dump-dom " +
+                   Quoted("file://" + page.string() + fragment) + " 2>/dev/null");
+    }
+
+    // The transcript the page gives for the walkthrough.
+    std::string PageTranscript(const fs::path& page, const std::string& walkthrough) {
+        return ElementText(Browse(page, "#walkthrough=" + UriComponent(walkthrough)), "pre",
+                           "transcript");
+    }
+
+    // The transcript mirvol-play gives for it in `cwd`.
+    std::string PlayerTranscript(const fs::path& cwd, const std::string& walkthrough) {
+        std::ofstream(dir / "walkthrough", std::ios::binary) << walkthrough;
+        return Shell("cd " + Quoted(cwd.string()) + " && " + Quoted(MIRVOL_PLAY) +
+                   " --transcript < " + Quoted((dir / "walkthrough").string()));
+    }
+};
+
+// The example game from its start to its ending, as its stored transcript.
+TEST_F(BrowserTest, ExampleWalkthroughGivesTheStoredTranscript) {
+    const fs::path examples = MIRVOL_EXAMPLES;
+    const std::string expected = ReadFile(examples / "lighthouse.transcript");
+    ASSERT_FALSE(expected.empty());
+    const fs::path page = Export(examples, "lighthouse.scn");
+    EXPECT_EQ(PageTranscript(page, ReadFile(examples / "lighthouse.walkthrough")), expected);
+}
+
+// A game that continues in another file, ends, and meets the player's errors:
+// the page plays it as the terminal player does.
+TEST_F(BrowserTest, WalkthroughsGiveThePlayersTranscripts) {
+    WriteScenario("game.scn",
+                  "#берег\n"
+                  " ИМЯ \"Берег\"\n"
+                  " Описание\n"
+                  "  \"Лодка у воды.\"\n"
+                  " Конец\n"
+                  " ВНИЗ продолжение \"part2.scn\"\n"
+                  "$камень\n"
+                  " РАСПОЛОЖЕНИЕ берег\n"
+                  " ПОДНИМАЕТСЯ\n");
+    WriteScenario("part2.scn",
+                  "#остров\n"
+                  " ИМЯ \"Остров\"\n"
+                  " Описание\n"
+                  "  \"Маленький остров & <тишина>.\"\n"
+                  " Конец\n"
+                  " ВЫХОД\n");
+    struct Case {
+        const char* name;
+        std::string walkthrough;
+    };
+    const std::vector<Case> cases = {
+        {"continuation into another file, then the end of the game",
+         ":run game.scn\nвзять камень\nинвентарь\nвниз\nсмотреть\nсевер\n"},
+        {"errors: a file not in the page, no game, unpaired quotes; CR LF lines",
+         ":run absent.scn\r\nсевер\r\n:run game.scn\r\nосмотреть \"камень\r\n:close\r\n"},
+        {"new game, exit and a last line without its line end",
+         ":run game.scn\n:new game.scn\n:exit\nюг"},
+    };
+    const fs::path page = Export(dir, "game.scn");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected = PlayerTranscript(dir, c.walkthrough);
+        ASSERT_NE(expected.find("[window]"), std::string::npos);
+        EXPECT_EQ(PageTranscript(page, c.walkthrough), expected);
+    }
+}
+
+// The example's page: under 1 MB; opened plainly it shows the first
+// location; its script notes when it did, counted from the navigation.
+TEST_F(BrowserTest, ExamplePageShowsItsFirstLocation) {
+    const fs::path page = Export(MIRVOL_EXAMPLES, "lighthouse.scn");
+    const auto size = fs::file_size(page);
+    EXPECT_LT(size, 1000u * 1000u);
+    const auto started = std::chrono::steady_clock::now();
+    const std::string dom = Browse(page, "");
+    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - started);
+    const size_t pane = dom.find("id=\"pane-main\"");
+    ASSERT_NE(pane, std::string::npos);
+    const std::string first = "<div>ПРИЧАЛ</div>";
+    EXPECT_EQ(dom.compare(dom.find('>', pane) + 1, first.size(), first), 0);
+    const size_t at = dom.find("data-first-location-ms=\"");
+    ASSERT_NE(at, std::string::npos);
+    const std::string ms = dom.substr(at + 24, dom.find('"', at + 24) - at - 24);
+    std::cout << "page " << size << " bytes; first location after " << ms
+              << " ms in the page; Chromium ran " << wall.count() << " ms\n";
+    RecordProperty("page_bytes", std::to_string(size));
+    RecordProperty("first_location_ms", ms);
+}
+
+}  // namespace
+}  // namespace mirvol

@@ -1,0 +1,165 @@
+// The published page driven as a player drives it, in headless Chromium
+// (DevTools protocol over a pipe, no network): typing and Enter, the
+// history keys, the selected command, the boxes, the end of the game and
+// "Сыграть ещё раз".
+//
+//   node page_ui.mjs CHROMIUM MIRVOL-PLAY GAME
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+const [chromium, play, game] = process.argv.slice(2);
+const profile = mkdtempSync(join(tmpdir(), "mirvol-ui-"));
+const page = join(profile, "page.html");
+const exported = spawnSync(play, ["--export-html", game, page], { stdio: "inherit" });
+if (exported.status !== 0) {
+  console.log("FAILED: mirvol-play --export-html");
+  process.exit(1);
+}
+const browser = spawn(chromium, [
+  "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+  "--remote-debugging-pipe", `--user-data-dir=${profile}`, "about:blank",
+], { stdio: ["ignore", "ignore", "ignore", "pipe", "pipe"] });
+
+// One DevTools call: its answer, or a thrown error.
+let nextId = 1;
+const waiting = new Map();
+let received = "";
+browser.stdio[4].on("data", (chunk) => {
+  received += chunk.toString("utf8");
+  let end;
+  while ((end = received.indexOf("\0")) >= 0) {
+    const message = JSON.parse(received.slice(0, end));
+    received = received.slice(end + 1);
+    const call = waiting.get(message.id);
+    if (!call) continue;
+    waiting.delete(message.id);
+    if (message.error) call.reject(new Error(JSON.stringify(message.error)));
+    else call.resolve(message.result);
+  }
+});
+function send(method, params = {}, sessionId = undefined) {
+  const id = nextId++;
+  browser.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + "\0");
+  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+}
+
+// Runs `body` (the text of a function) in the page; answers its value.
+let session;
+async function inPage(body) {
+  const { result, exceptionDetails } = await send("Runtime.evaluate", {
+    expression: `(${body})()`, returnByValue: true, awaitPromise: true,
+  }, session);
+  if (exceptionDetails) throw new Error(exceptionDetails.exception?.description);
+  return result.value;
+}
+
+// What a player sees: the panes' lines, the boxes, the end, the field.
+const look = `function () {
+  const lines = (id) => [...document.getElementById(id).children].map((d) => d.textContent);
+  const field = document.getElementById("command");
+  return {
+    main: lines("pane-main"), sight: lines("pane-sight"),
+    inventory: lines("pane-inventory"), exits: lines("pane-exits"),
+    boxes: document.getElementById("boxes").hidden ? "" : document.getElementById("boxes").textContent,
+    ended: !document.getElementById("ended").hidden,
+    field: field.value, selected: field.value.substring(field.selectionStart, field.selectionEnd),
+    disabled: field.disabled,
+  };
+}`;
+const type = (text) => `function () {
+  const field = document.getElementById("command");
+  field.value = ${JSON.stringify(text)};
+  document.getElementById("command-form").requestSubmit();
+}`;
+const key = (name) => `function () {
+  document.getElementById("command").dispatchEvent(
+    new KeyboardEvent("keydown", { key: "${name}", bubbles: true, cancelable: true }));
+}`;
+const click = (id) => `function () { document.getElementById("${id}").click(); }`;
+
+let passed = 0;
+let failed = 0;
+function check(what, got, expected) {
+  const a = JSON.stringify(got);
+  const b = JSON.stringify(expected);
+  if (a === b) { ++passed; return; }
+  ++failed;
+  console.log(`FAILED ${what}\n  got:      ${a}\n  expected: ${b}`);
+}
+
+try {
+  const { targetId } = await send("Target.createTarget", { url: "about:blank" });
+  ({ sessionId: session } = await send("Target.attachToTarget", { targetId, flatten: true }));
+  await send("Page.enable", {}, session);
+  await send("Page.navigate", { url: "file://" + page }, session);
+  for (let i = 0; i < 100 && !(await inPage(`function () {
+      const root = document.documentElement;
+      return !!root && root.hasAttribute("data-first-location-ms"); }`)); ++i)
+    await new Promise((r) => setTimeout(r, 100));
+
+  let s = await inPage(look);
+  check("start: the first location", s.main[0], "ПРИЧАЛ");
+  check("start: exits", s.exits, ["ВЫХОДЫ", "Север"]);
+  check("start: field ready", [s.disabled, s.ended], [false, false]);
+
+  await inPage(type("взять записку"));
+  s = await inPage(look);
+  check("Enter runs the command", s.main[s.main.length - 1], "Сделано.");
+  check("the command stays, selected", [s.field, s.selected], ["взять записку", "взять записку"]);
+  check("inventory redrawn", s.inventory.slice(-2), ["ИНВЕНТАРЬ", "записка"]);
+
+  await inPage(type("север"));
+  await inPage(type("осмотреть \"записку"));
+  s = await inPage(look);
+  check("a script error shows its box", s.boxes.startsWith("ERROR"), true);
+
+  await inPage(key("ArrowUp"));
+  check("Up: the last command", (await inPage(look)).field, "осмотреть \"записку");
+  await inPage(key("ArrowUp"));
+  await inPage(key("ArrowUp"));
+  check("Up, Up: earlier ones", (await inPage(look)).field, "взять записку");
+  await inPage(key("ArrowUp"));
+  check("Up stops at the first", (await inPage(look)).field, "взять записку");
+  await inPage(key("ArrowDown"));
+  await inPage(key("ArrowDown"));
+  await inPage(key("ArrowDown"));
+  check("Down past the last: empty", (await inPage(look)).field, "");
+
+  await inPage(click("about"));
+  check("О программе", (await inPage(look)).boxes, "About Интерпретатор текстовых игр");
+
+  await inPage(click("exit"));
+  s = await inPage(look);
+  check("Выход: the end, the field off, the panes kept",
+        [s.ended, s.disabled, s.main.length > 0], [true, true, true]);
+  check("Сыграть ещё раз has the focus", await inPage(`function () {
+      return document.activeElement.id; }`), "again");
+
+  await inPage(click("again"));
+  s = await inPage(look);
+  check("Сыграть ещё раз: a fresh start", [s.ended, s.main[0], s.inventory],
+        [false, "ПРИЧАЛ", ["ИНВЕНТАРЬ", "У вас ничего нет."]]);
+
+  await inPage(click("close"));
+  s = await inPage(look);
+  check("Close: empty panes, the end", [s.ended, s.main, s.exits], [true, [], []]);
+
+  check("labelled field and live panes", await inPage(`function () {
+      return [document.querySelector("label[for=command]").textContent,
+              ...["pane-main", "pane-sight", "pane-inventory", "pane-exits"].map(
+                (id) => document.getElementById(id).getAttribute("aria-live"))]; }`),
+        ["Команда", "polite", "polite", "polite", "polite"]);
+} catch (e) {
+  ++failed;
+  console.log("FAILED: " + e.message);
+} finally {
+  const exited = new Promise((resolve) => browser.on("exit", resolve));
+  browser.kill();
+  await exited;
+  rmSync(profile, { recursive: true, force: true });
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
