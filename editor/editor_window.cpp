@@ -17,13 +17,16 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
+#include "check/checker.h"
 #include "controller/controller.h"
 #include "editor/code_editor.h"
 #include "editor/find_bar.h"
@@ -32,6 +35,8 @@
 #include "editor/map_panel.h"
 #include "editor/outline_panel.h"
 #include "editor/settings.h"
+#include "editor/diagnostics_panel.h"
+#include "engine/errors.h"
 #include "scenario/encoder.h"
 #include "scenario/scenario_file.h"
 #include "scenario/web_page.h"
@@ -122,6 +127,9 @@ void EditorWindow::BuildMenus() {
     OnTriggered(Item(scenarios, QStringLiteral("Кодировать"), "N13"), &EditorWindow::Encode);
     OnTriggered(Item(scenarios, QStringLiteral("Опубликовать в HTML…"), "Publish"),
                 &EditorWindow::Publish);
+    QAction* check = Item(scenarios, QStringLiteral("Проверить"), "Check");
+    check->setShortcuts({QKeySequence(Qt::Key_F7), QKeySequence(Qt::CTRL | Qt::Key_B)});
+    OnTriggered(check, &EditorWindow::Check);
     scenarios->addSeparator();
     QAction* quit = Item(scenarios, QStringLiteral("Выход"), "N7");
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -242,6 +250,7 @@ void EditorWindow::BuildControls() {
     layout->addWidget(memo_, 1);
     findBar_ = new FindBar(memo_, central);
     layout->addWidget(findBar_);
+    CreateDiagnostics(layout);
 
     auto* buttons = new QHBoxLayout;
     QPushButton* runButton = TextSideButton(QStringLiteral("Запустить"), central);
@@ -269,6 +278,16 @@ void EditorWindow::BuildControls() {
 
     status_ = new QLabel(kNoScenario, this);
     statusBar()->addWidget(status_, 1);
+}
+
+void EditorWindow::CreateDiagnostics(QVBoxLayout* layout) {
+    diagnostics_ = new DiagnosticsPanel(centralWidget());
+    diagnostics_->setMaximumHeight(160);
+    layout->addWidget(diagnostics_);
+    connect(diagnostics_, &DiagnosticsPanel::PlaceActivated, this,
+            [this](const std::string& file, int line, int column) {
+                RunCommand(platform_, [&] { GoToPlace(file, line, column); });
+            });
 }
 
 void EditorWindow::OnTriggered(QAction* action, void (EditorWindow::*command)()) {
@@ -489,7 +508,43 @@ void EditorWindow::Run() {
     }
     if (!Save() || !game_) return;
     EnterFolderOf(currentName_);
-    game_->RunFromEditor(currentName_);
+    if (game_->RunFromEditor(currentName_)) {
+        diagnostics_->Clear();
+    } else if (const std::optional<SourcePlace>& place = LastErrorPlace()) {
+        const int code = LastErrorCode();
+        diagnostics_->ShowRunError({place->file, place->line, place->column,
+                                    check::Severity::Error, FromWin(ScriptErrorText(code)).toStdString()});
+        if (Absolute(place->file) == currentName_) GoToPlace(place->file, place->line, place->column);
+    }
+}
+
+void EditorWindow::Check() {
+    if (currentName_.empty()) {
+        Box(kNoScenario, QStringLiteral("Warning"));
+        return;
+    }
+    if (!Save()) return;
+    EnterFolderOf(currentName_);
+    const std::string name = std::filesystem::path(currentName_).filename().string();
+    diagnostics_->ShowDiagnostics(check::CheckScenario(name).diagnostics);
+}
+
+void EditorWindow::GoToPlace(const std::string& fileName, int line, int column) {
+    const std::string path = Absolute(fileName);
+    if (path != currentName_) {
+        if (!Save()) return;
+        SetCurrent(path, ShownFileName(path));
+        memo_->show();
+        LoadProg();
+    }
+    QTextBlock block = memo_->document()->findBlockByNumber(line - 1);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                        std::min(column - 1, block.length() - 1));
+    memo_->setTextCursor(cursor);
+    memo_->ensureCursorVisible();
+    memo_->setFocus();
 }
 
 void EditorWindow::About() {

@@ -20,12 +20,14 @@ class QDockWidget;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QVBoxLayout;
 class QWidget;
 
 namespace mirvol {
 
 class CodeEditor;
 class FindBar;
+class DiagnosticsPanel;
 class GameController;
 class Highlighter;
 class MapPanel;
@@ -81,6 +83,7 @@ public:
     void Encode();        // "Кодировать"
     void Publish();       // "Опубликовать в HTML…": the game as one web page
     void Run();           // "Запустить"
+    void Check();         // "Проверить": save, check, list what was found
     void About();         // "О программе"
 
     // Makes a named file current and shows it, as "Открыть" does with the
@@ -108,6 +111,13 @@ public:
     CodeEditor* Code() const { return memo_; }
     QString StatusText() const;
 
+    // The panel under the text: what "Проверить" found, or why a run stopped.
+    DiagnosticsPanel* Diagnostics() const { return diagnostics_; }
+
+    // Puts the cursor at a 1-based line and column of a file: the current
+    // scenario, or another one (an include), which is opened first.
+    void GoToPlace(const std::string& fileName, int line, int column);
+
 private:
     void BuildMenus();
     void BuildEditMenu();
@@ -119,6 +129,7 @@ private:
     void AddRecent(const std::string& fileName);
     void FillRecentMenu();
     void AskGoToLine();
+    void CreateDiagnostics(QVBoxLayout* layout);
     // Connects a menu item or a button to a command run through RunCommand.
     void OnTriggered(QAction* action, void (EditorWindow::*command)());
     void SetCurrent(const std::string& fileName, const QString& shown);
@@ -135,6 +146,7 @@ private:
     QDockWidget* outlineDock_ = nullptr;
     QDockWidget* mapDock_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    DiagnosticsPanel* diagnostics_ = nullptr;
     QLabel* status_ = nullptr;
     QWidget* roomTemplate_ = nullptr;
     QWidget* itemTemplate_ = nullptr;

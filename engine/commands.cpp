@@ -6,6 +6,7 @@
 
 #include "engine/actions.h"
 #include "engine/cp1251.h"
+#include "engine/errors.h"
 #include "engine/items.h"
 #include "engine/keywords.h"
 #include "engine/labels.h"
@@ -161,6 +162,11 @@ void RepairScanPos() {
 
 void ExecuteCommand(const char* command) {
     if (!command || !g.ScanPos) return;
+    ForgetErrorPlace();
+    struct Typed {  // errors in the typed line are located in it
+        explicit Typed(const char* line) { g.CommandLine = line; }
+        ~Typed() { g.CommandLine = nullptr; }
+    } typed(command);
     try {
         Interpret(command);
     } catch (...) {

@@ -1,10 +1,12 @@
 #include "engine/errors.h"
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
 #include "engine/cp1251.h"
 #include "engine/output.h"
+#include "engine/state.h"
 
 namespace mirvol {
 
@@ -46,9 +48,33 @@ std::string_view FailureText() { return "Ошибка в программе"_cp;
 ScriptFailure::ScriptFailure(int code)
     : std::runtime_error(std::string(FailureText())), code_(code) {}
 
-void ScriptError(int code) {
-    ShowMessage(ScriptErrorText(code), "ERROR");
+void ScriptError(int code) { ScriptErrorAt(code, PlaceOfToken()); }
+
+void ScriptErrorAt(int code, const std::optional<SourcePlace>& place) {
+    g.LastErrorPlace = place;
+    g.LastErrorCode = code;
+    ShowMessageAt(ScriptErrorText(code), "ERROR", g.LastErrorPlace ? &*g.LastErrorPlace : nullptr);
     throw ScriptFailure(code);
+}
+
+std::optional<SourcePlace> PlaceOfToken() {
+    const char* p = g.TokenStart;
+    if (!p) return std::nullopt;
+    const char* text = g.ScenarioText.get();
+    if (text && p >= text && p <= text + std::strlen(text))
+        return PlaceInText(g.Sources, text, static_cast<int>(p - text));
+    const char* line = g.CommandLine;
+    if (line && p >= line && p <= line + std::strlen(line))
+        return SourcePlace{kCommandFile, 1, static_cast<int>(p - line) + 1, {}};
+    return std::nullopt;
+}
+
+const std::optional<SourcePlace>& LastErrorPlace() { return g.LastErrorPlace; }
+int LastErrorCode() { return g.LastErrorCode; }
+
+void ForgetErrorPlace() {
+    g.LastErrorPlace.reset();
+    g.LastErrorCode = -1;
 }
 
 }  // namespace mirvol

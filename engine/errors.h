@@ -3,8 +3,11 @@
 // editor's run, or the game window's command).
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+
+#include "engine/sourcemap.h"
 
 namespace mirvol {
 
@@ -38,6 +41,23 @@ private:
 };
 
 // Shows the message box (caption "ERROR"), then throws ScriptFailure.
+// The error is located at the token read last (see PlaceOfToken): the box
+// carries that place (MessagePlace() while it is shown) and it stays in
+// LastErrorPlace() afterwards.
 [[noreturn]] void ScriptError(int code);
+
+// As ScriptError, at a place the caller knows (none: no place).
+[[noreturn]] void ScriptErrorAt(int code, const std::optional<SourcePlace>& place);
+
+// The place of the first character of the token read last: in the scenario
+// text by the loader's source map, in the typed command as "команда", line
+// 1.  None when the token was read from elsewhere (an action's own text).
+std::optional<SourcePlace> PlaceOfToken();
+
+// The place and the code of the last script error, until the next load or
+// command; the code is -1 when there was none.
+const std::optional<SourcePlace>& LastErrorPlace();
+int LastErrorCode();
+void ForgetErrorPlace();
 
 }  // namespace mirvol

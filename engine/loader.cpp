@@ -4,9 +4,9 @@
 
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -18,6 +18,7 @@
 #include "engine/lookup.h"
 #include "engine/output.h"
 #include "engine/reader.h"
+#include "engine/sourcemap.h"
 #include "engine/state.h"
 
 namespace mirvol {
@@ -77,30 +78,33 @@ void Append(Load& load, char c) {
     if (load.end >= load.limit) load.full = true;
 }
 
-bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& folder);
+bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& path);
 
-// The include line after a '^': reads the named file in place of the line.
-void Include(Load& load, std::FILE* file, const std::filesystem::path& folder) {
+int TextOffset(const char* p) { return static_cast<int>(p - g.ScenarioText.get()); }
+
+// The include line after a '^' (the character `caret` of the text would
+// have been): reads the named file in place of the line.
+void Include(Load& load, std::FILE* file, const std::filesystem::path& folder,
+             const std::optional<SourcePlace>& caret) {
     IncludeNameReader reader;
     for (int c = std::getc(file); c != EOF && reader.Feed(static_cast<char>(c));)
         c = std::getc(file);
     const std::optional<std::string> name = reader.Name();
-    if (!name || g.IncludeDepth >= kMaxIncludeDepth) ScriptError(err::CannotInclude);
+    if (!name || g.IncludeDepth >= kMaxIncludeDepth) ScriptErrorAt(err::CannotInclude, caret);
 
     FileId id{};
     const std::optional<std::filesystem::path> found = FindIncludeFile(*name, folder);
-    if (!found) ScriptError(err::CannotInclude);
+    if (!found) ScriptErrorAt(err::CannotInclude, caret);
     const std::filesystem::path& path = *found;
     File included = OpenRegular(path, id);
-    if (!included) ScriptError(err::CannotInclude);
+    if (!included) ScriptErrorAt(err::CannotInclude, caret);
     for (int i = 0; i < g.IncludeDepth; ++i)
-        if (load.reading[i] == id) ScriptError(err::CannotInclude);  // a cycle
+        if (load.reading[i] == id) ScriptErrorAt(err::CannotInclude, caret);  // a cycle
 
     const char* first = load.end;
     {
         Reading reading(load, id);
-        if (!ReadOpenFile(load, included.get(), path.parent_path()))
-            ScriptError(err::CannotInclude);
+        if (!ReadOpenFile(load, included.get(), path)) ScriptErrorAt(err::CannotInclude, caret);
     }
     // A last line without its line end would run into the including line.
     if (!load.full && load.end > first && load.end[-1] != '\n') {
@@ -110,8 +114,12 @@ void Include(Load& load, std::FILE* file, const std::filesystem::path& folder) {
 }
 
 // Reads an open file, plain or encoded, to its end or until the text is
-// full.  False on a read error.
-bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& folder) {
+// full, and notes in the source map where its characters went.  False on a
+// read error.
+bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    const int source = g.Sources.AddFile(path.string());
+    g.Sources.Mark(TextOffset(load.end), source, 1, 1);
     char head[3];
     const std::size_t got = std::fread(head, 1, sizeof head, file);
     if (std::ferror(file)) return false;
@@ -124,10 +132,16 @@ bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& fold
         char byte = static_cast<char>(c);
         if (encoded) byte = counter.Decode(byte);
         const char win = DosCharToWin(byte);
-        if (!encoded && win == '^')
-            Include(load, file, folder);
-        else
+        if (!encoded && win == '^') {
+            *load.end = '\0';  // the text so far, as a string, to locate the line in
+            const std::optional<SourcePlace> caret =
+                PlaceInText(g.Sources, g.ScenarioText.get(), TextOffset(load.end));
+            Include(load, file, folder, caret);
+            // The include line's line feed and what follows are this file's again.
+            if (caret) g.Sources.Mark(TextOffset(load.end), source, caret->line, caret->column + 1);
+        } else {
             Append(load, win);
+        }
     }
     return !std::ferror(file);
 }
@@ -143,6 +157,7 @@ void Abandon() {
 struct SavedGame {
     std::shared_ptr<char[]> text;
     std::string file;
+    SourceMap sources;
     EntryRow locations[kTableSlots];
     EntryRow actions[kTableSlots];
     ItemRow items[kTableSlots];
@@ -159,6 +174,7 @@ struct SavedGame {
 void Exchange(SavedGame& s) {
     std::swap(s.text, g.ScenarioText);
     std::swap(s.file, g.ScenarioFile);
+    std::swap(s.sources, g.Sources);
     std::swap(s.locations, g.LocationTable);
     std::swap(s.actions, g.ActionTable);
     std::swap(s.items, g.ItemTable);
@@ -182,12 +198,13 @@ bool ReadScenarioFile(char*& destination, const char* fileName) {
     File file = OpenRegular(path, id);
     if (!file) return false;
 
+    if (destination == g.ScenarioText.get()) g.Sources.Clear();  // a text read afresh
     Load load{destination, g.ScenarioText.get() + kMaxTextChars, false, {}};
     load.full = load.end >= load.limit;
     bool read = false;
     {
         Reading reading(load, id);
-        read = ReadOpenFile(load, file.get(), path.parent_path());
+        read = ReadOpenFile(load, file.get(), path);
     }
     destination = load.end;
     return read;
@@ -204,6 +221,7 @@ bool LoadScenario(const char* fileName) {
     g.ScenarioText.reset(block);
     g.ScenarioFile = fileName ? fileName : "";
     g.IncludeDepth = 0;
+    ForgetErrorPlace();
     try {
         char* end = block;
         if (!ReadScenarioFile(end, fileName)) {

@@ -35,7 +35,9 @@ bool StartGame(const char* fileName);
 bool LoadScenarioKeepingOld(const char* fileName);
 
 // Reads one file, and the files its include lines name, into the scenario
-// text at `destination`, which is moved past the characters written.  False
+// text at `destination`, which is moved past the characters written, and
+// notes where they came from in g.Sources (begun afresh when `destination`
+// is the start of the text).  False
 // when the file cannot be opened as a regular file or cannot be read.
 bool ReadScenarioFile(char*& destination, const char* fileName);
 

@@ -28,12 +28,24 @@ void CloseGameWindow() {
 }
 
 void ShowMessage(std::string_view text, std::string_view caption) {
-    if (g.Out) g.Out->MessageBox(text, caption);
+    ShowMessageAt(text, caption, nullptr);
 }
 
 void ShowFailure(std::string_view text, std::string_view caption) {
     if (g.Out) g.Out->FailureBox(text, caption);
 }
+
+void ShowMessageAt(std::string_view text, std::string_view caption, const SourcePlace* place) {
+    if (!g.Out) return;
+    struct Showing {
+        const SourcePlace* before = g.ShownPlace;
+        ~Showing() { g.ShownPlace = before; }
+    } showing;
+    g.ShownPlace = place;
+    g.Out->MessageBox(text, caption);
+}
+
+const SourcePlace* MessagePlace() { return g.ShownPlace; }
 
 void Say(std::string_view text) { Print(g.MainPane, text); }
 void SayDone() { Say("Сделано."_cp); }

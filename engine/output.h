@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "engine/sourcemap.h"
+
 namespace mirvol {
 
 class Display {
@@ -43,6 +45,11 @@ void RestoreMainPane();
 void CloseGameWindow();
 void ShowMessage(std::string_view text, std::string_view caption);
 void ShowFailure(std::string_view text, std::string_view caption);  // FailureBox
+// As ShowMessage, for a box about a place in a file (nullptr: none).  While
+// the display shows the box, MessagePlace() answers that place; a front end
+// may show it beside the text, which stays as it is.
+void ShowMessageAt(std::string_view text, std::string_view caption, const SourcePlace* place);
+const SourcePlace* MessagePlace();
 
 // The fixed one-line replies, printed to MainPane.
 void Say(std::string_view text);

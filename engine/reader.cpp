@@ -85,6 +85,7 @@ TokenKind ReadToken() {
     t.Code = 0;
     const char* p = g.ScanPos;
     while (IsBlank(static_cast<unsigned char>(*p))) ++p;
+    g.TokenStart = p;
     const auto c = static_cast<unsigned char>(*p);
 
     if (c == 0) {

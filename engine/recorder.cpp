@@ -17,6 +17,13 @@ void RecordingDisplay::CloseGameWindow() { windowShown = false; }
 
 void RecordingDisplay::MessageBox(std::string_view text, std::string_view caption) {
     boxes.push_back({std::string(text), std::string(caption)});
+    const SourcePlace* place = MessagePlace();
+    places.push_back(place ? std::optional<SourcePlace>(*place) : std::nullopt);
+}
+
+void RecordingDisplay::ClearBoxes() {
+    boxes.clear();
+    places.clear();
 }
 
 }  // namespace mirvol

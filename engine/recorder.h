@@ -4,10 +4,12 @@
 // the reference for what a front end has to do.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/output.h"
+#include "engine/sourcemap.h"
 
 namespace mirvol {
 
@@ -22,6 +24,7 @@ public:
     std::vector<std::string> panes[5];     // indexed by pane id; [0] unused
     std::vector<std::string> snapshot;     // the hidden MainPane copy
     std::vector<ShownBox> boxes;           // every message box, in order
+    std::vector<std::optional<SourcePlace>> places;  // the place each box is about, if any
     bool windowShown = false;
 
     const std::vector<std::string>& Main() const { return panes[kMainPaneId]; }
@@ -36,6 +39,8 @@ public:
     void ShowGameWindow() override;
     void CloseGameWindow() override;
     void MessageBox(std::string_view text, std::string_view caption) override;
+
+    void ClearBoxes();
 };
 
 }  // namespace mirvol

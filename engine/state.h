@@ -8,7 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/sourcemap.h"
 
 namespace mirvol {
 
@@ -75,11 +78,13 @@ struct GameState {
     bool DropAllowed = true;               // cleared by "nodrop"/"подключить"
     int IncludeDepth = 0;                  // files being read, nested
     bool TextAllocationFails = false;      // tests: the text block cannot be had
+    SourceMap Sources;                     // where each character of the text came from
 
     // reader.cpp
     const char* ScanPos = nullptr;         // the one reading cursor
     Token CurrentToken{};                  // the token read last
     int TokenLength = 0;                   // characters it consumed (UnreadToken)
+    const char* TokenStart = nullptr;      // its first character, after the blanks
     EntryRow LocationTable[kTableSlots]{};
     EntryRow ActionTable[kTableSlots]{};
     ItemRow ItemTable[kTableSlots]{};
@@ -99,7 +104,13 @@ struct GameState {
     int RunDepth = 0;                      // nested action runs in progress
     int RunsInCommand = 0;                 // runs since the outermost one began
 
+    // commands.cpp, errors.cpp
+    const char* CommandLine = nullptr;     // the typed line being interpreted, or none
+    std::optional<SourcePlace> LastErrorPlace;  // of the last script error, if it had one
+    int LastErrorCode = -1;                // of the last script error; -1: none
+
     // output.cpp
+    const SourcePlace* ShownPlace = nullptr;  // the place of the box being shown, or none
     int MainPane = 0;                      // pane ids: 0 until a game starts
     int SightPane = 0;
     int InventoryPane = 0;

@@ -218,7 +218,10 @@ void GameWindow::ShowGameWindow() {
 void GameWindow::CloseGameWindow() { hide(); }
 
 void GameWindow::MessageBox(std::string_view text, std::string_view caption) {
-    platform_.MessageBox(FromWin(text), FromWin(caption));
+    if (const SourcePlace* place = MessagePlace())
+        platform_.MessageBox(FromWin(text), FromWin(caption), PlaceCaption(*place));
+    else
+        platform_.MessageBox(FromWin(text), FromWin(caption));
 }
 
 void GameWindow::FailureBox(std::string_view text, std::string_view /*caption*/) {

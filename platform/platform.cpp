@@ -69,6 +69,13 @@ void QtPlatform::MessageBox(const QString& text, const QString& caption) {
     box.exec();
 }
 
+void QtPlatform::MessageBox(const QString& text, const QString& caption,
+                            const QString& informative) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
+    box.setInformativeText(informative);
+    box.exec();
+}
+
 std::optional<QString> QtPlatform::OpenFileName(const QString& pattern, const QString& defaultExt,
                                                 bool mustExist) {
     return RunFileDialog(QFileDialog::AcceptOpen,
@@ -85,6 +92,16 @@ void QtPlatform::ShowError(const QString& text) {
     QMessageBox box(QMessageBox::Critical, AppTitleText(), text, QMessageBox::Ok);
     KeepCaptionWhole(box);
     box.exec();
+}
+
+QString PlaceCaption(const SourcePlace& place) {
+    if (place.file == kCommandFile)
+        return QStringLiteral("команда, знак %1").arg(place.column);
+    QString text = QStringLiteral("%1, строка %2")
+                       .arg(QFileInfo(ShownFileName(place.file)).fileName())
+                       .arg(place.line);
+    if (!place.entry.empty()) text += QStringLiteral(", ") + FromWin(place.entry);
+    return text;
 }
 
 bool RunCommand(Platform& platform, const std::function<void()>& command) {

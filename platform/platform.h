@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/sourcemap.h"
+
 class QMessageBox;
 
 namespace mirvol {
@@ -27,6 +29,14 @@ public:
     // A modal box with the text, the caption and one OK button, owned by no
     // window; returns when it is closed.
     virtual void MessageBox(const QString& text, const QString& caption) = 0;
+
+    // The same box with a second, smaller text under the first (where in a
+    // file the error is).  By default the second text is left out.
+    virtual void MessageBox(const QString& text, const QString& caption,
+                            const QString& informative) {
+        (void)informative;
+        MessageBox(text, caption);
+    }
 
     // A file-open dialog showing the files that match `pattern` ("*.scn").
     // `defaultExt` ("scn", or empty) is added to a name typed without one.
@@ -48,6 +58,8 @@ public:
 class QtPlatform : public Platform {
 public:
     void MessageBox(const QString& text, const QString& caption) override;
+    void MessageBox(const QString& text, const QString& caption,
+                    const QString& informative) override;
     std::optional<QString> OpenFileName(const QString& pattern, const QString& defaultExt,
                                         bool mustExist) override;
     std::optional<QString> SaveFileName(const QString& pattern,
@@ -84,6 +96,10 @@ std::string ToWin(const QString& text);
 // A path as the file functions take it (the system's bytes) and back.
 std::string FileName(const QString& path);
 QString ShownFileName(const std::string& fileName);
+
+// Where an error is, as a box shows it under its text: "main.scn, строка
+// 12, #зал"; in the typed command "команда, знак 7".
+QString PlaceCaption(const SourcePlace& place);
 
 // Makes the folder holding `fileName` the working directory; false when
 // that cannot be done (nothing changes then).

@@ -60,6 +60,8 @@ public:
         RecordingDisplay::MessageBox(text, caption);
         FlushStory();
         std::cout << '[' << EscapeText(caption) << "] " << EscapeText(text) << '\n';
+        if (const SourcePlace* place = MessagePlace())
+            std::cout << "  где: " << PlaceText(*place) << '\n';
     }
 
     // Prints the lines MainPane gained since the last call, or the whole

@@ -29,6 +29,13 @@ void WritePane(std::ostream& out, const char* header, const std::vector<std::str
 
 }  // namespace
 
+std::string PlaceText(const SourcePlace& place) {
+    std::string out = place.file + ':' + std::to_string(place.line) + ':' +
+                      std::to_string(place.column);
+    if (!place.entry.empty()) out += " (" + EscapeText(place.entry) + ')';
+    return out;
+}
+
 std::string EscapeText(std::string_view win) {
     std::string out;
     size_t plain = 0;  // start of the run of bytes not yet converted
@@ -45,8 +52,11 @@ std::string EscapeText(std::string_view win) {
 
 void WriteBlock(std::ostream& out, std::string_view line, const RecordingDisplay& shown) {
     out << "> " << line << '\n';
-    for (const ShownBox& box : shown.boxes)
+    for (size_t i = 0; i < shown.boxes.size(); ++i) {
+        const ShownBox& box = shown.boxes[i];
         out << "! " << EscapeText(box.caption) << ": " << EscapeText(box.text) << '\n';
+        if (i < shown.places.size() && shown.places[i]) out << "!@ " << PlaceText(*shown.places[i]) << '\n';
+    }
     WritePane(out, "MainPane", shown.Main());
     WritePane(out, "SightPane", shown.Sight());
     WritePane(out, "InventoryPane", shown.Inventory());
@@ -75,7 +85,7 @@ TranscriptSession::TranscriptSession() : game_(display_) {}
 
 void TranscriptSession::Play(const std::string& line, std::ostream& out) {
     if (WriteAuthorLine(out, line, display_)) return;
-    display_.boxes.clear();
+    display_.ClearBoxes();
     PerformScriptLine(game_, ParseScriptLine(line));
     WriteBlock(out, line, display_);
 }

@@ -16,8 +16,13 @@ namespace mirvol {
 // \t, \xHH for any other byte below 32 and for 0x98, and \\ for a backslash.
 std::string EscapeText(std::string_view win);
 
+// A place in a file as the "!@" line shows it: "PATH:LINE:COLUMN", then
+// " (#зал)" when its entry is known; the path as found, the entry in UTF-8.
+std::string PlaceText(const SourcePlace& place);
+
 // The block of one script line: "> " and the line, "! caption: text" for
-// each box in `shown`, the panes with their headers, the window's state.
+// each box in `shown` (followed by "!@ " and its place when it has one),
+// the panes with their headers, the window's state.
 void WriteBlock(std::ostream& out, std::string_view line, const RecordingDisplay& shown);
 
 // An author's line that plays nothing: a ";;" comment prints nothing, an

@@ -86,7 +86,7 @@ void CheckOne(const std::string& file, std::ostream& out, int& passed, int& fail
                 ++passed;
             continue;
         }
-        display.boxes.clear();
+        display.ClearBoxes();
         const ScriptLine parsed = ParseScriptLine(line);
         PerformScriptLine(game, parsed);
         std::string boxes;

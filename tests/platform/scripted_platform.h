@@ -18,8 +18,16 @@ public:
     QStringList dialogs;  // "open *.scn scn", "open existing *.scn", "save *.scc scc"
     std::deque<std::optional<QString>> answers;  // the next dialogs' answers
 
+    QStringList places;   // the informative text of each box that has one
+
     void MessageBox(const QString& text, const QString& caption) override {
         boxes << caption + QStringLiteral(": ") + text;
+    }
+
+    void MessageBox(const QString& text, const QString& caption,
+                    const QString& informative) override {
+        MessageBox(text, caption);
+        places << informative;
     }
 
     std::optional<QString> OpenFileName(const QString& pattern, const QString& defaultExt,

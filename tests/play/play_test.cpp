@@ -16,21 +16,14 @@
 #include "play/script.h"
 #include "play/transcript.h"
 #include "scenario/unicode.h"
+#include "tests/support/files.h"
 
 namespace mirvol {
 namespace {
 
 namespace fs = std::filesystem;
 
-// UTF-8 with "\n" line ends -> a scenario file's bytes: code page 866, CR LF.
-std::string ScenarioBytes(std::string_view utf8) {
-    std::string out;
-    for (char c : WinFromUtf8(utf8)) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return WinToDos(out);
-}
+using testing::ScenarioBytes;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -306,6 +299,7 @@ TEST_F(PlayProgramTest, Transcripts) {
          "> :run broken.scn\n" + S(kBrokenStartPanes) + "[window] shown\n"
          "> север\n"
          "! ERROR: Непарные кавычки\n"
+         "!@ broken.scn:7:10 (#кухня)\n"
          "! Мирвол: Ошибка в программе.\n"
          "[MainPane]\n|КУХНЯ\n"
          "[SightPane]\n"
@@ -321,6 +315,7 @@ TEST_F(PlayProgramTest, Transcripts) {
          "! Error: Не открыть файл\n" + S(kBrokenStartPanes) + "[window] shown\n"
          "> :run badstart.scn\n"
          "! ERROR: Непарные кавычки\n"
+         "!@ badstart.scn:4:10 (#зал)\n"
          "[MainPane]\n|ЗАЛ\n|ЗАЛ\n"
          "[SightPane]\n|ЧТО МЫ ВИДИМ\n|ничего\n"
          "[InventoryPane]\n|ИНВЕНТАРЬ\n|У вас ничего нет.\n|ИНВЕНТАРЬ\n|У вас ничего нет.\n"
@@ -523,6 +518,68 @@ TEST_F(PlayProgramTest, Brief) {
               "Я вас не понял.\n"
               "  Что мы видим: ничего; Инвентарь: нож; Выходы: Север\n");
     EXPECT_EQ(status, 0);
+}
+
+// Only the box lines of a transcript: "! caption: text" and "!@ place".
+std::string BoxLines(const std::string& transcript) {
+    std::istringstream in(transcript);
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind('!', 0) == 0) out += line + '\n';
+    return out;
+}
+
+// Every script error says where it is: the file as found (an include, an
+// encoded file), the line and column of the faulty token, and its entry.
+TEST_F(PlayProgramTest, LocatedErrors) {
+    struct Case {
+        const char* id;
+        std::vector<std::pair<std::string, std::string>> files;  // name, UTF-8 text
+        std::string script;
+        std::string boxes;
+    };
+    const std::string unclosed = "#зал\n СЕВЕР кухня\n#кухня\n Описание\n  \"а\"  \"б\n";
+    const Case cases[] = {
+        {"repeated label, at the second", {{"dup.scn", "#зал\n #кухня\n\n#зал\n"}},
+         ":run dup.scn\n", "! ERROR: Дублирование меток\n!@ dup.scn:4:2 (#зал)\n"},
+        {"missing include, at its caret", {{"inc.scn", "nohelp\n  ^нет.scn\n#зал\n"}},
+         ":run inc.scn\n", "! ERROR: Не могу загрузить библиотеку\n!@ inc.scn:2:3\n"},
+        {"error inside an included file",
+         {{"main.scn", "^part.scn\n#зал\n СЕВЕР кухня\n"},
+          {"part.scn", "#старт\n ЮГ зал\n#кухня\n Описание\n  \"а\" \"б\n"}},
+         ":run main.scn\nюг\nсевер\n",
+         "! ERROR: Непарные кавычки\n!@ part.scn:5:7 (#кухня)\n"
+         "! Мирвол: Ошибка в программе.\n"},
+        {"the file's own lines after an include",
+         {{"main.scn", "#зал\n СЕВЕР кухня\n^part.scn\n#кухня\n Описание\n \"а\" \"б\n"},
+          {"part.scn", "$нож\n\n"}},
+         ":run main.scn\nсевер\n",
+         "! ERROR: Непарные кавычки\n!@ main.scn:6:6 (#кухня)\n"
+         "! Мирвол: Ошибка в программе.\n"},
+        {"needed item with no entry", {{"s.scn", "#зал\n СЕВЕР кухня НУЖНО ключ\n#кухня\n"}},
+         ":run s.scn\nсевер\n",
+         "! ERROR: Неопределенная метка\n!@ s.scn:2:20 (#зал)\n"
+         "! Мирвол: Ошибка в программе.\n"},
+        {"missing continuation file", {{"c.scn", "#зал\n СЕВЕР ПРОДОЛЖЕНИЕ нет.scn\n"}},
+         ":run c.scn\nсевер\n",
+         "! ERROR: Файл не найден\n!@ c.scn:2:20 (#зал)\n! Мирвол: Ошибка в программе.\n"},
+        {"encoded file, its decoded lines", {{"e.scn", unclosed}},
+         ":encode e.scn e.scc\n:run e.scc\nсевер\n",
+         "! ERROR: Непарные кавычки\n!@ e.scc:5:6 (#кухня)\n"
+         "! Мирвол: Ошибка в программе.\n"},
+        {"typed command", {{"demo.scn", std::string(kDemo)}}, ":run demo.scn\nвзять \"нож\n",
+         "! ERROR: Непарные кавычки\n!@ команда:1:7\n! Мирвол: Ошибка в программе.\n"},
+        {"boxes with no place", {{"none.scn", "$нож\n"}}, ":run none.scn\n:run nowhere.scn\n",
+         "! Error: Нет локаций\n! Error: Не открыть файл\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const auto& [name, text] : c.files) Write(name, ScenarioBytes(text));
+        Write("script.txt", c.script);
+        EXPECT_EQ(BoxLines(Play(dir, "", dir / "script.txt")), c.boxes);
+    }
 }
 
 TEST_F(PlayProgramTest, UnknownOptionIsAUsageError) {

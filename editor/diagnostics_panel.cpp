@@ -1,0 +1,89 @@
+#include "editor/diagnostics_panel.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace mirvol {
+
+DiagnosticsPanel::DiagnosticsPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Diagnostics"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("DiagnosticsSummary"));
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("DiagnosticsList"));
+    list_->setToolTip(QStringLiteral("Двойной щелчок — перейти к строке"));
+    layout->addWidget(summary_);
+    layout->addWidget(list_, 1);
+    // Enter activates a row; so does a double-click, whatever the style says
+    // (going to a place twice is going there once).
+    connect(list_, &QListWidget::itemActivated, this, &DiagnosticsPanel::OnActivated);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &DiagnosticsPanel::OnActivated);
+    hide();
+}
+
+void DiagnosticsPanel::AddRow(const check::Diagnostic& d) {
+    rows_.push_back(d);
+    const QString text = QString::fromUtf8(check::FormatDiagnostic(d));
+    auto* item = new QListWidgetItem(text, list_);
+    if (d.severity == check::Severity::Error)
+        item->setForeground(Qt::darkRed);
+    else if (d.severity == check::Severity::Note)
+        item->setForeground(Qt::darkGray);
+}
+
+void DiagnosticsPanel::ShowDiagnostics(const std::vector<check::Diagnostic>& diagnostics) {
+    list_->clear();
+    rows_.clear();
+    int errors = 0;
+    int warnings = 0;
+    for (const check::Diagnostic& d : diagnostics) {
+        AddRow(d);
+        errors += d.severity == check::Severity::Error;
+        warnings += d.severity == check::Severity::Warning;
+    }
+    summary_->setText(diagnostics.empty()
+                          ? QStringLiteral("Проверка: ошибок нет.")
+                          : QStringLiteral("Проверка: ошибок %1, предупреждений %2.")
+                                .arg(errors)
+                                .arg(warnings));
+    show();
+}
+
+void DiagnosticsPanel::ShowRunError(const check::Diagnostic& error) {
+    list_->clear();
+    rows_.clear();
+    AddRow(error);
+    summary_->setText(QStringLiteral("Запуск остановлен ошибкой:"));
+    show();
+}
+
+void DiagnosticsPanel::Clear() {
+    list_->clear();
+    rows_.clear();
+    summary_->clear();
+    hide();
+}
+
+QStringList DiagnosticsPanel::Rows() const {
+    QStringList rows;
+    for (int i = 0; i < list_->count(); ++i) rows << list_->item(i)->text();
+    return rows;
+}
+
+QString DiagnosticsPanel::Summary() const { return summary_->text(); }
+
+void DiagnosticsPanel::ActivateRow(int row) {
+    if (row >= 0 && row < list_->count()) OnActivated(list_->item(row));
+}
+
+void DiagnosticsPanel::OnActivated(QListWidgetItem* item) {
+    const int row = list_->row(item);
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+    const check::Diagnostic& d = rows_[static_cast<std::size_t>(row)];
+    if (d.line > 0) emit PlaceActivated(d.file, d.line, d.column);
+}
+
+}  // namespace mirvol

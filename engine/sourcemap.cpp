@@ -1,0 +1,71 @@
+#include "engine/sourcemap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/reader.h"
+#include "engine/state.h"
+
+namespace mirvol {
+
+void SourceMap::Clear() {
+    files.clear();
+    ranges.clear();
+}
+
+int SourceMap::AddFile(const std::string& path) {
+    files.push_back(path);
+    return static_cast<int>(files.size()) - 1;
+}
+
+void SourceMap::Mark(int start, int file, int line, int column) {
+    if (!ranges.empty() && ranges.back().start == start) ranges.pop_back();
+    ranges.push_back({start, file, line, column});
+}
+
+std::optional<SourcePlace> PlaceInText(const SourceMap& map, const char* text, int offset) {
+    if (!text || offset < 0) return std::nullopt;
+    auto after = std::upper_bound(map.ranges.begin(), map.ranges.end(), offset,
+                                  [](int o, const SourceRange& r) { return o < r.start; });
+    if (after == map.ranges.begin()) return std::nullopt;
+    const SourceRange& r = *(after - 1);
+    if (r.file < 0 || r.file >= static_cast<int>(map.files.size())) return std::nullopt;
+    SourcePlace place{map.files[r.file], r.line, r.column, EntryAround(text, offset)};
+    for (int i = r.start; i < offset; ++i) {  // a NUL byte read from a file counts too
+        if (text[i] == '\n') {
+            ++place.line;
+            place.column = 1;
+        } else {
+            ++place.column;
+        }
+    }
+    return place;
+}
+
+std::string EntryAround(const char* text, int offset) {
+    int lineStart = offset;
+    for (;;) {
+        while (lineStart > 0 && text[lineStart - 1] != '\n') --lineStart;
+        int p = lineStart;
+        while (text[p] == ' ' || text[p] == '\t') ++p;
+        const char head = text[p];
+        if (head == '#' || head == '$' || head == '@') {
+            ++p;
+            while (text[p] == ' ' || text[p] == '\t') ++p;
+            std::string label;
+            if (text[p] == '"') {
+                for (++p; text[p] && text[p] != '"' && text[p] != '\r'; ++p) label += text[p];
+            } else {
+                constexpr std::string_view kEnds{" \t\r\n;#$@[],+-<>/*%^=()\0", 24};
+                for (; kEnds.find(text[p]) == std::string_view::npos; ++p) label += text[p];
+                ToLower(label.data());
+            }
+            label.resize(std::min<std::size_t>(label.size(), kLabelSize - 1));
+            return head + label;
+        }
+        if (lineStart == 0) return {};
+        --lineStart;
+    }
+}
+
+}  // namespace mirvol

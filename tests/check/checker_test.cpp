@@ -1,0 +1,255 @@
+// The checker: small scenarios and exactly the diagnostics they give; the
+// example game; the program's output and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "check/checker.h"
+#include "engine/codepage.h"
+#include "scenario/unicode.h"
+#include "tests/support/files.h"
+
+namespace mirvol::check {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::ScenarioBytes;
+
+std::vector<std::string> Formatted(const Report& report) {
+    std::vector<std::string> out;
+    for (const Diagnostic& d : report.diagnostics) out.push_back(FormatDiagnostic(d));
+    return out;
+}
+
+// Each test runs in a folder of its own, which is the working folder.
+class CheckerTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    fs::path oldCwd;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("mirvol-check-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        oldCwd = fs::current_path();
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(oldCwd);
+        fs::remove_all(dir);
+    }
+    static void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+};
+
+struct Case {
+    const char* id;
+    std::vector<std::pair<std::string, std::string>> files;  // name, UTF-8 text; s.scn is checked
+    std::vector<std::string> expected;
+};
+
+TEST_F(CheckerTest, Diagnostics) {
+    const std::string longText(130, 'a');
+    const Case cases[] = {
+        {"a sound scenario says nothing",
+         {{"s.scn",
+           "nohelp\n#зал\n ИМЯ \"Зал\"\n Описание\n  \"Тут светло.\"\n Конец\n СЕВЕР кухня\n"
+           "#кухня\n ЮГ зал\n ПЕРЕХОД дверь зал СПРЯТАНО\n СОБЫТИЕ звон\n"
+           "$нож\n ИМЯ \"ножик\"\n РАСПОЛОЖЕНИЕ кухня\n ПОДНИМАЕТСЯ\n ДЕЙСТВИЕ точить\n"
+           "@звон\n СОБЫТИЕ\n НУЖНО нож ИНВЕНТАРЬ\n ДЕЙСТВИЕ нож ИСЧЕЗАЕТ\n"
+           "@резать\n НУЖНО ножик ИНАЧЕ звон\n"}},
+         {}},
+        {"misspelled exit, and the room it leaves unreachable",
+         {{"s.scn", "#зал\n ВОСТОК кухн\n#кухня\n ЗАПАД зал\n"}},
+         {"s.scn:2:9: ошибка: нет локации «кухн»; может быть, «кухня»?",
+          "s.scn:3:1: предупреждение: локация «#кухня» недостижима: к ней не ведёт ни выход, "
+          "ни переход из «#зал»"}},
+        {"item at a location that does not exist",
+         {{"s.scn", "#зал\n$нож\n РАСПОЛОЖЕНИЕ кухня\n"}},
+         {"s.scn:3:15: ошибка: нет локации «кухня»: предмет «$нож» не появится в игре",
+          "s.scn:2:1: предупреждение: предмет «$нож» никогда не попадёт к игроку: он не лежит "
+          "в достижимой локации, и ничто его не приносит"}},
+        {"an event action nothing starts",
+         {{"s.scn", "#зал\n@гром\n СОБЫТИЕ\n"}},
+         {"s.scn:2:1: предупреждение: действие «@гром» ничто не запускает: это «событие», а "
+          "его не называет ни локация, ни «иначе», ни «действие»"}},
+        {"needed item and alternative naming nothing",
+         {{"s.scn", "#зал\n СЕВЕР кухня НУЖНО ключ ИНАЧЕ подвал\n#кухня\n ЮГ зал\n"}},
+         {"s.scn:2:20: ошибка: нет предмета с меткой «ключ»",
+          "s.scn:2:31: ошибка: нет локации «подвал»"}},
+        {"misspelled requirement words: the way is always open, the condition weaker",
+         {{"s.scn", "#зал\n СЕВЕР зал НУНО ключ\n$ключ\n РАСПОЛОЖЕНИЕ зал\n"
+                    "@открыть\n НУЖНО ключ ИНВЕНТАР\n"}},
+         {"s.scn:2:12: предупреждение: слово «нуно» после локации игра не читает: путь "
+          "открыт всегда; может быть, «нужно»?",
+          "s.scn:6:13: предупреждение: нет локации «инвентар»: условие проверит лишь, что "
+          "предмет рядом; может быть, «инвентарь»?"}},
+        {"needed item named by its name, not its label",
+         {{"s.scn", "#зал\n СЕВЕР зал НУЖНО ключик\n$ключ\n ИМЯ ключик\n РАСПОЛОЖЕНИЕ зал\n"}},
+         {"s.scn:2:18: ошибка: нет предмета с меткой «ключик»: так зовут предмет «$ключ», а "
+          "здесь нужна его метка"}},
+        {"action conditions naming nothing",
+         {{"s.scn", "#зал\n@открыть\n НУЖНО клюк ИНАЧЕ шум\n$ключ\n РАСПОЛОЖЕНИЕ зал\n"}},
+         {"s.scn:3:8: ошибка: нет предмета «клюк»; может быть, «ключ»?",
+          "s.scn:3:19: ошибка: после «иначе» нужно действие, а «шум» не действие"}},
+        {"unclosed quote inside a description",
+         {{"s.scn", "#зал\n Описание\n  \"Тут \" \"темно\n Конец\n"}},
+         {"s.scn:3:10: ошибка: непарные кавычки: текст не закрыт на своей строке"}},
+        {"duplicate label, with a note at the first",
+         {{"s.scn", "#зал\n$нож\n#зал\n"}},
+         {"s.scn:3:2: ошибка: метка «зал» повторяется", "s.scn:1:2: примечание: здесь первая запись «#зал»"}},
+        {"labels equal in their first 31 letters",
+         {{"s.scn", "#" + std::string(31, 'a') + "b\n#" + std::string(31, 'a') + "c\n"}},
+         {"s.scn:2:2: ошибка: метка «" + std::string(31, 'a') +
+              "» повторяется (метки сравниваются по первым 31 букве)",
+          "s.scn:1:2: примечание: здесь первая запись «#" + std::string(31, 'a') + "»"}},
+        {"missing include",
+         {{"s.scn", "^нет.scn\n#зал\n"}},
+         {"s.scn:1:1: ошибка: не могу подключить файл «нет.scn» (его нет, имя длиннее 127 "
+          "знаков, файл подключает сам себя или вложенность больше 16)"}},
+        {"caret inside a description",
+         {{"s.scn", "#зал\n Описание\n  \"см. ^ниже\"\n Конец\n"}},
+         {"s.scn:3:8: ошибка: «^» внутри текста: остаток строки читается как имя "
+          "подключаемого файла",
+          "s.scn:3:8: ошибка: не могу подключить файл «ниже\"» (его нет, имя длиннее 127 "
+          "знаков, файл подключает сам себя или вложенность больше 16)"}},
+        {"missing continuation file",
+         {{"s.scn", "#зал\n СЕВЕР ПРОДОЛЖЕНИЕ нет.scn\n"}},
+         {"s.scn:2:20: ошибка: нет файла продолжения «нет.scn» (он ищется в рабочей папке "
+          "игры и в папке сценария)"}},
+        {"continuation files are checked too",
+         {{"s.scn", "#зал\n СЕВЕР ПРОДОЛЖЕНИЕ b.scn\n"}, {"b.scn", "#двор\n ЮГ зол\n"}},
+         {"b.scn:2:5: ошибка: нет локации «зол»"}},
+        {"error inside an included file, at its own line",
+         {{"s.scn", "#зал\n СЕВЕР кухня\n^b.scn\n"}, {"b.scn", "#кухня\n ЮГ зол\n"}},
+         {"b.scn:2:5: ошибка: нет локации «зол»; может быть, «зал»?"}},
+        {"action line naming an item by a name an earlier item also has",
+         {{"s.scn", "#зал\n$ключ\n ИМЯ ключик\n РАСПОЛОЖЕНИЕ зал\n$отмычка\n ИМЯ ключик\n"
+                    " РАСПОЛОЖЕНИЕ зал\n@открыть\n НУЖНО ключик ИНВЕНТАРЬ\n"}},
+         {"s.scn:9:8: предупреждение: «ключик» здесь — предмет «$ключ», хотя так зовут и "
+          "«$отмычка»: строки действий находят первый по порядку"}},
+        {"label of a location and an item on an action line",
+         {{"s.scn", "#зал\n#лампа\n СЕВЕР зал\n$лампа\n РАСПОЛОЖЕНИЕ зал\n"
+                    "@зажечь\n НУЖНО лампа\n ДЕЙСТВИЕ лампа ИСЧЕЗАЕТ\n"}},
+         {"s.scn:7:8: предупреждение: «лампа» — и локация, и предмет: строка читается как "
+          "условие «игрок в локации «лампа»»",
+          "s.scn:8:11: предупреждение: «лампа» — и локация, и предмет: строка читается как "
+          "локация, и следующие строки «действие» не выполняются",
+          "s.scn:2:1: предупреждение: локация «#лампа» недостижима: к ней не ведёт ни выход, "
+          "ни переход из «#зал»"}},
+        {"item verbs shadowed by a built-in command and by an action",
+         {{"s.scn", "#зал\n$мяч\n РАСПОЛОЖЕНИЕ зал\n ДЕЙСТВИЕ поднять\n ДЕЙСТВИЕ пнуть\n@пнуть\n"}},
+         {"s.scn:4:11: предупреждение: глагол «поднять» — слово языка: игра поймёт его сама, "
+          "и правило предмета «$мяч» не сработает",
+          "s.scn:5:11: предупреждение: глагол «пнуть» — метка действия «@пнуть»: игрок "
+          "запустит действие, а не правило «$мяч»"}},
+        {"keyword typo, and a description without its end",
+         {{"s.scn", "#зал\n ВОСОК зал\n Описание\n  \"Тут светло.\"\n СЕВЕР зал\n"}},
+         {"s.scn:2:2: предупреждение: неизвестное слово «восок»; может быть, «восток»?",
+          "s.scn:3:2: предупреждение: блок «описание» не закрыт словом «конец»: строка 5 с "
+          "«север» будет напечатана как его текст"}},
+        {"bad effect word, and a place named after the keyword",
+         {{"s.scn", "#зал\n$нож\n РАСПОЛОЖЕНИЕ зал\n ДЕЙСТВИЕ точить\n ПОЯВЛЯЕТСЯ нож ЛОКАЦИЯ\n"
+                    "@бросить\n ДЕЙСТВИЕ нож ЛОКАЦЯ\n"}},
+         {"s.scn:5:17: ошибка: «локация» здесь — не место игрока: предмет «$нож» уйдёт в место "
+          "с именем «локация»; чтобы он оказался у игрока, не пишите место",
+          "s.scn:7:15: ошибка: непонятно, что сделать с предметом: «локаця» — не «исчезает», "
+          "«локация», «инвентарь», «превращается» и не локация; может быть, «локация»?",
+          "s.scn:6:1: предупреждение: действие «@бросить»: «бросить» — встроенная команда, "
+          "набрав её, игрок действие не запустит"}},
+        {"quoted texts too long or starting with a head character",
+         {{"s.scn", "#зал\n Описание\n  \"" + longText + "\"\n  \"#1\"\n Конец\n СЕВЕР зал\n"}},
+         {"s.scn:3:3: предупреждение: текст длиннее 127 знаков (130): в игре он будет обрезан",
+          "s.scn:4:3: предупреждение: текст «#1» начинается с «#»: на нём запись кончается, "
+          "и он не печатается",
+          "s.scn:4:3: предупреждение: текст «#1» обрывает запись «#зал»: дальше игра её не "
+          "читает (пропадает «север» в строке 6)"}},
+        {"a quoted line above silences the warnings of the next",
+         {{"s.scn", "#зал\n \"не проверять\"\n ВОСОК зал\n ВОСОК зал\n"}},
+         {"s.scn:4:2: предупреждение: неизвестное слово «восок»; может быть, «восток»?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        for (const auto& [name, text] : c.files) Write(name, ScenarioBytes(text));
+        const Report report = CheckScenario("s.scn");
+        EXPECT_TRUE(report.ran);
+        EXPECT_EQ(Formatted(report), c.expected);
+        for (const auto& file : c.files) fs::remove(file.first);
+    }
+}
+
+// Files that are not code page 866 with CR LF line ends.
+TEST_F(CheckerTest, FileForms) {
+    struct Bytes {
+        const char* id;
+        std::string bytes;
+        std::vector<std::string> expected;
+    };
+    const Bytes cases[] = {
+        {"UTF-8", "#зал\r\n ИМЯ \"Большой зал\"\r\n",
+         {"s.scn:1:2: ошибка: файл в кодировке UTF-8, а сценарий пишется в кодировке 866"}},
+        {"LF line ends", ScenarioBytes("#зал\n СЕВЕР зал\n").erase(4, 1),
+         {"s.scn:1:5: ошибка: строка кончается одним LF, без CR: игра прочтёт лишь первую "
+          "строку каждой записи; сохраните файл с концами строк CR LF"}},
+        {"Windows-1251", WinFromUtf8("#зал\r\n ИМЯ \"Уютный зал у моря\"\r\n"),
+         {"s.scn:1:2: предупреждение: файл похож на текст в кодировке 1251, а сценарий "
+          "пишется в кодировке 866"}},
+    };
+    for (const Bytes& c : cases) {
+        SCOPED_TRACE(c.id);
+        Write("s.scn", c.bytes);
+        const std::vector<std::string> all = Formatted(CheckScenario("s.scn"));
+        EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + std::min(all.size(), c.expected.size())),
+                  c.expected);
+    }
+}
+
+// The example game has no error.
+TEST_F(CheckerTest, ExampleGameHasNoError) {
+    fs::current_path(MIRVOL_EXAMPLES);
+    const Report report = CheckScenario("lighthouse.scn");
+    EXPECT_TRUE(report.ran);
+    for (const Diagnostic& d : report.diagnostics)
+        EXPECT_NE(d.severity, Severity::Error) << FormatDiagnostic(d);
+    ASSERT_FALSE(report.graph.locations.empty());
+    for (const auto& location : report.graph.locations) EXPECT_TRUE(location.reachable) << location.label;
+}
+
+// The program: diagnostics on standard output, and its exit status.
+TEST_F(CheckerTest, ProgramExitStatus) {
+    struct Run {
+        const char* id;
+        std::string args;
+        int status;
+        std::string output;
+    };
+    Write("good.scn", ScenarioBytes("#зал\n"));
+    Write("bad.scn", ScenarioBytes("#зал\n СЕВЕР кухн\n"));
+    const Run runs[] = {
+        {"no error", "good.scn", 0, ""},
+        {"an error", "good.scn bad.scn", 1, "bad.scn:2:8: ошибка: нет локации «кухн»\n"},
+        {"a file that cannot be read", "none.scn", 2, "none.scn: ошибка: не открыть файл\n"},
+        {"no file", "", 2, ""},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.id);
+        const std::string command = "'" MIRVOL_CHECK "' " + r.args + " 2>/dev/null";
+        int status = -1;
+        EXPECT_EQ(testing::RunProgram(command, &status), r.output);
+        EXPECT_EQ(status, r.status);
+    }
+}
+
+}  // namespace
+}  // namespace mirvol::check

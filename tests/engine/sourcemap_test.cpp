@@ -1,0 +1,80 @@
+// Where each character of the loaded text came from: the scenario file, its
+// includes (plain, encoded, without a last line end) and the lines after an
+// include line; and the entry around a place.
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "engine/codepage.h"
+#include "engine/errors.h"
+#include "engine/sourcemap.h"
+#include "support.h"
+
+namespace mirvol::testing {
+namespace {
+
+class SourceMapTest : public EngineTest {
+protected:
+    // The place of the first occurrence of `word` (UTF-8) in the text, as
+    // "FILE:LINE:COLUMN ENTRY".
+    std::string PlaceOf(std::string_view word) {
+        const char* text = g.ScenarioText.get();
+        const std::string win = WinFromUtf8(word);
+        const char* at = std::strstr(text, win.c_str());
+        if (!at) return "not in the text";
+        const std::optional<SourcePlace> p =
+            PlaceInText(g.Sources, text, static_cast<int>(at - text));
+        if (!p) return "no place";
+        return p->file + ":" + std::to_string(p->line) + ":" + std::to_string(p->column) + " " +
+               Utf8FromWin(p->entry);
+    }
+};
+
+TEST_F(SourceMapTest, PlacesAcrossIncludes) {
+    WriteScenario("main.scn",
+                  "nohelp преамбула\n#зал\n СЕВЕР кухня\n  ^plain.scn\n ЮГ подвал\n^enc.scc\n"
+                  "^noend.scn\n#чердак\n  \"после\"\n");
+    WriteScenario("plain.scn", "#кухня\n ЗАПАД зал\n");
+    WriteBytes("noend.scn", WinToDos(WinFromUtf8("$лампа\r\n ИМЯ последняя")));
+    WriteBytes("enc.scc", Encoded(WinToDos(WinText("#подвал\n ВВЕРХ зал\n^noend.scn\n"))));
+    ASSERT_TRUE(LoadScenario("main.scn"));
+    struct Case {
+        const char* word;
+        std::string place;
+    };
+    const Case cases[] = {
+        {"преамбула", "main.scn:1:8 "},
+        {"кухня\r", "main.scn:3:8 #зал"},
+        {"ЗАПАД", "plain.scn:2:2 #кухня"},
+        {"ЮГ", "main.scn:5:2 #кухня"},
+        {"ВВЕРХ", "enc.scc:2:2 #подвал"},
+        {"^noend", "enc.scc:3:1 #подвал"},
+        {"последняя", "noend.scn:2:6 $лампа"},
+        {"после\"", "main.scn:9:4 #чердак"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(PlaceOf(c.word), c.place);
+    }
+}
+
+// A script error carries the place of its token; a box with no place
+// carries none, and a new load forgets the last error's place.
+TEST_F(SourceMapTest, ScriptErrorsAreLocated) {
+    WriteScenario("dup.scn", "#зал\n\n  #Зал\n");
+    EXPECT_THROW(LoadScenario("dup.scn"), ScriptFailure);
+    ASSERT_TRUE(LastErrorPlace());
+    EXPECT_EQ(*LastErrorPlace(), (SourcePlace{"dup.scn", 3, 4, WinFromUtf8("#зал")}));
+    EXPECT_EQ(LastErrorCode(), err::DuplicateLabel);
+    ASSERT_EQ(out.places.size(), 1u);
+    EXPECT_EQ(out.places[0], LastErrorPlace());
+
+    EXPECT_FALSE(LoadScenario("none.scn"));
+    EXPECT_FALSE(LastErrorPlace());
+    EXPECT_EQ(LastErrorCode(), -1);
+    ASSERT_EQ(out.places.size(), 2u);
+    EXPECT_FALSE(out.places[1]);
+}
+
+}  // namespace
+}  // namespace mirvol::testing
