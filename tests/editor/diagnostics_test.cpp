@@ -8,8 +8,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "diagnostics_panel.h"
-#include "fixture.h"
+#include "editor/diagnostics_panel.h"
+#include "tests/editor/fixture.h"
 
 namespace mirvol::testing {
 
@@ -108,7 +108,7 @@ private slots:
         command->setText(QStringLiteral("север"));
         QTest::keyClick(command, Qt::Key_Return);
         QCOMPARE(f.platform.boxes, (QStringList{QStringLiteral("ERROR: Непарные кавычки"),
-                                                QStringLiteral("Мирвол: Ошибка в программе.")}));
+                                                QStringLiteral("top level: Ошибка в программе.")}));
         QCOMPARE(f.platform.places, QStringList{QStringLiteral("noname.scn, строка 5, #кухня")});
     }
 };

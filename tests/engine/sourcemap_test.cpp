@@ -8,7 +8,7 @@
 #include "engine/codepage.h"
 #include "engine/errors.h"
 #include "engine/sourcemap.h"
-#include "support.h"
+#include "tests/support/support.h"
 
 namespace mirvol::testing {
 namespace {
