@@ -81,7 +81,10 @@ bool GameController::RunFromEditor(const std::string& fileName) {
     bool started = false;
     try {
         started = RunScenario(fileName);
-        if (started) ShowLocationKeepingCursor();
+        if (started) {
+            RememberScenario(fileName);
+            ShowLocationKeepingCursor();
+        }
     } catch (...) {
         CloseGameWindow();
         return false;
@@ -112,9 +115,17 @@ bool GameController::RunGame(std::string_view command) {
     TakeSnapshot(before_);
     const std::string text(command);
     const bool done = RunGuarded([&] {
-        if (g.GameOver) CloseGameWindow();
+        if (g.GameOver) {
+            hidingFor_ = GameEnd::kAfterEnd;
+            CloseGameWindow();
+        }
+        // The only hide the engine does itself inside a command is a rule's
+        // passage reaching a final location.
+        hidingFor_ = GameEnd::kFinalPassage;
         ExecuteCommand(text.c_str());
+        hidingFor_ = GameEnd::kNone;
     });
+    hidingFor_ = GameEnd::kNone;
     Note(Utf8FromWin(command));
     if (HasScenario() && !InState(before_)) Remember(std::move(before_));
     return done;
@@ -130,11 +141,12 @@ void GameController::Close() {
     });
 }
 
-void GameController::NewGame(const std::string& fileName) {
+bool GameController::NewGame(const std::string& fileName) {
     if (!CanOpen(fileName)) {
         CannotOpen();
-        return;
+        return false;
     }
+    bool started = false;
     RunGuarded([&] {
         ReleaseScenarioText();
         bool loaded = false;
@@ -148,11 +160,14 @@ void GameController::NewGame(const std::string& fileName) {
             ReleaseScenarioText();
             return;
         }
+        RememberScenario(fileName);
+        started = true;
         ReadToken();
         Began(":new ");
         ClearPanes();
         ShowLocationKeepingCursor();
     });
+    return started;
 }
 
 void GameController::Exit() {
@@ -164,6 +179,23 @@ void GameController::Exit() {
 
 void GameController::About() {
     RunGuarded([] { ShowMessage("Интерпретатор текстовых игр"_cp, "About"); });
+}
+
+bool GameController::PlayAgain() {
+    if (lastScenario_.empty()) return false;
+    const std::string fileName = lastScenario_;
+    bool started = false;
+    RunGuarded([&] {
+        ClearPanes();
+        started = RunFromEditor(fileName);
+    });
+    return started;
+}
+
+void GameController::RememberScenario(const std::string& fileName) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(fileName, ec);
+    lastScenario_ = ec ? fileName : path.lexically_normal().string();
 }
 
 bool GameController::HasScenario() const { return HasScenarioText(); }

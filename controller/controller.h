@@ -9,9 +9,14 @@
 //    window, no second box;
 //  - during play, "Новая" and continuations: the failure box (failure.h),
 //    "Ошибка в программе." with the application's title, the game goes on.
-// RunGame, Close, NewGame, Exit, About, and the saving, loading, undoing,
-// restarting and recording below are whole events: each guards itself, so
-// front ends call them without a guard of their own.
+// RunGame, Close, NewGame, Exit, About, PlayAgain, and the saving, loading,
+// undoing, restarting and recording below are whole events: each guards
+// itself, so front ends call them without a guard of their own.
+//
+// The game window hides for two kinds of reasons: the player left ("Close",
+// "Выход", the close box, a failed start) or the game ended.  While the
+// window is being hidden, HidingFor() tells which, so that a front end can
+// keep the ending in view.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +38,13 @@ namespace mirvol {
 // A file as a walkthrough or a report names it: relative to the working
 // folder when it lies there or below, else as given.
 std::string NameFromWorkingFolder(const std::string& file);
+
+// Why the game window is being hidden.
+enum class GameEnd {
+    kNone,          // not an ending: the player left, or a start failed
+    kAfterEnd,      // the command after "выход" or after a move into a final location
+    kFinalPassage,  // an item rule's passage reached a final location
+};
 
 class GameController {
 public:
@@ -58,7 +70,8 @@ public:
     bool RunGame(std::string_view command);
 
     void Close();                               // "Close"
-    void NewGame(const std::string& fileName);  // "Новая" with a chosen file
+    // "Новая" with a chosen file; true when the new game started.
+    bool NewGame(const std::string& fileName);
     void Exit();                                // "Выход"
     void About();                               // "О программе"
 
@@ -103,7 +116,21 @@ public:
     void StopRecording();
     bool IsRecording() const { return recording_ != nullptr; }
 
+    // Asked by the display while it hides the window: whether the game ended
+    // and how; kNone at any other time.
+    GameEnd HidingFor() const { return hidingFor_; }
+
+    // The scenario file of the last game started from the editor or with
+    // "Новая" (absolute); empty before the first.
+    const std::string& LastScenario() const { return lastScenario_; }
+
+    // "Сыграть ещё раз": the last scenario again from its start, in empty
+    // panes, as a run from the editor starts it.  False when none was started
+    // or it did not start again.
+    bool PlayAgain();
+
 private:
+    void RememberScenario(const std::string& fileName);  // sets lastScenario_
     void Began(std::string_view line);  // a game started: ":run " or ":new "
     void Note(std::string line);       // one more script line played
     void Refuse(std::string_view text);  // a box with the application's title
@@ -125,6 +152,8 @@ private:
     GameSnapshot before_;              // the state before the command running
     std::vector<std::string> played_;
     std::unique_ptr<std::ofstream> recording_;
+    GameEnd hidingFor_ = GameEnd::kNone;  // set only around a command's hides
+    std::string lastScenario_;
 };
 
 }  // namespace mirvol

@@ -19,6 +19,18 @@ AppWindows::AppWindows(Platform& platform)
                             static_cast<QWidget*>(game_.get())})
         window->setAttribute(Qt::WA_QuitOnClose, false);
     editor_->Connect(room_.get(), item_.get(), action_.get(), &game_->Controller());
+    game_->SetAnchor(editor_.get());
+
+    ending_ = new EndingView(editor_.get());
+    editor_->addDockWidget(Qt::BottomDockWidgetArea, ending_);
+    ending_->hide();
+    QObject::connect(game_.get(), &GameWindow::GameEnded, ending_, [this](const QStringList& lines) {
+        ending_->ShowEnding(lines);
+        editor_->raise();
+        editor_->activateWindow();
+    });
+    QObject::connect(game_.get(), &GameWindow::GameShown, ending_, &QWidget::hide);
+    QObject::connect(ending_, &EndingView::PlayAgain, game_.get(), &GameWindow::PlayAgain);
 }
 
 namespace {

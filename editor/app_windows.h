@@ -1,13 +1,16 @@
 // The program's five windows, created once at start-up in this order: the
 // editor (the main window), the room, item and action templates, and the
 // game window.  Only the editor is ever shown by start-up; closing it ends
-// the program, closing any other only hides it.
+// the program, closing any other only hides it.  The game window opens
+// beside the editor, and the end of a game stays readable in the editor's
+// "Игра окончена" panel.
 #pragma once
 
 #include <memory>
 
 #include "editor/action_window.h"
 #include "editor/editor_window.h"
+#include "editor/ending_view.h"
 #include "editor/item_window.h"
 #include "editor/room_window.h"
 #include "game/game_window.h"
@@ -36,6 +39,7 @@ public:
     ItemWindow& Item() { return *item_; }
     ActionWindow& Action() { return *action_; }
     GameWindow& Game() { return *game_; }
+    EndingView& Ending() { return *ending_; }
 
 private:
     std::unique_ptr<EditorWindow> editor_;
@@ -43,6 +47,7 @@ private:
     std::unique_ptr<ItemWindow> item_;
     std::unique_ptr<ActionWindow> action_;
     std::unique_ptr<GameWindow> game_;
+    EndingView* ending_ = nullptr;  // a panel of the editor
 };
 
 }  // namespace mirvol

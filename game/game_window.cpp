@@ -1,6 +1,8 @@
 #include "game/game_window.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -17,26 +20,41 @@
 #include <string>
 
 #include "controller/controller.h"
+#include "platform/settings.h"
 
 namespace mirvol {
 
 namespace {
 
+// The settings the window keeps between runs.
+const QString kPositionKey = QStringLiteral("game/position");
+const QString kFontSizeKey = QStringLiteral("game/fontSize");
+
+// The panes' font sizes in points: the usual one and the range the player
+// may choose from.
+constexpr int kFontSize = 11;
+constexpr int kMinFontSize = 8;
+constexpr int kMaxFontSize = 24;
+
 // The panes' font: a serif face that has Cyrillic letters, of a size that
 // reads comfortably.
-QFont PaneFont() {
+QFont PaneFont(int pointSize = kFontSize) {
     QFont font;
     font.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"),
                       QStringLiteral("Times New Roman")});
     font.setStyleHint(QFont::Serif);
-    font.setPointSize(11);
+    font.setPointSize(pointSize);
     return font;
 }
 
-// A read-only pane of `columns` by `rows` characters of the pane font.
-QPlainTextEdit* MakePane(QWidget* parent, int columns, int rows) {
+// A read-only pane of `columns` by `rows` characters of the usual pane
+// font.  Its size stays when the font changes: longer lines wrap.  Its text
+// can be selected with the mouse and the keyboard and copied.
+QPlainTextEdit* MakePane(QWidget* parent, int columns, int rows, const QString& name) {
     auto* pane = new QPlainTextEdit(parent);
     pane->setReadOnly(true);
+    pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    pane->setAccessibleName(name);
     pane->setFont(PaneFont());
     pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -54,27 +72,56 @@ GameWindow::GameWindow(Platform& platform) : platform_(platform) {
     setWindowTitle(QStringLiteral("Мирвол 3.0 for WINDOWS"));
     BuildControls();
     controller_ = std::make_unique<GameController>(*this);
+    ChangeFontSize(0);  // the remembered size
 }
 
-GameWindow::~GameWindow() = default;
+GameWindow::~GameWindow() {
+    if (isVisible()) Settings().setValue(kPositionKey, pos());
+}
+
+void GameWindow::BuildMenus(QVBoxLayout* layout) {
+    auto* menuBar = new QMenuBar(this);
+    BuildGameMenu(menuBar->addMenu(QStringLiteral("Игра")));
+    // The font keys work wherever the focus is in the window.
+    QMenu* view = menuBar->addMenu(QStringLiteral("Вид"));
+    QAction* larger = view->addAction(QStringLiteral("Крупнее"));
+    larger->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    connect(larger, &QAction::triggered, this, [this] { ChangeFontSize(1); });
+    QAction* smaller = view->addAction(QStringLiteral("Мельче"));
+    smaller->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    connect(smaller, &QAction::triggered, this, [this] { ChangeFontSize(-1); });
+    addActions({larger, smaller});
+    connect(menuBar->addAction(QStringLiteral("О программе")), &QAction::triggered, this,
+            &GameWindow::About);
+    layout->setMenuBar(menuBar);
+}
 
 void GameWindow::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog frame
+    BuildMenus(layout);
 
-    auto* menuBar = new QMenuBar(this);
-    BuildGameMenu(menuBar->addMenu(QStringLiteral("Игра")));
-    connect(menuBar->addAction(QStringLiteral("О программе")), &QAction::triggered, this,
-            &GameWindow::About);
-    layout->setMenuBar(menuBar);
-
-    mainPane_ = MakePane(this, 62, 12);
-    inventoryPane_ = MakePane(this, 28, 12);
-    sightPane_ = MakePane(this, 62, 5);
-    exitsPane_ = MakePane(this, 28, 5);
+    mainPane_ = MakePane(this, 62, 12, QStringLiteral("Рассказ"));
+    inventoryPane_ = MakePane(this, 28, 12, QStringLiteral("Инвентарь"));
+    sightPane_ = MakePane(this, 62, 5, QStringLiteral("Что видно"));
+    exitsPane_ = MakePane(this, 28, 5, QStringLiteral("Выходы"));
 
     commandField_ = new QLineEdit(this);
     commandField_->setFont(PaneFont());
+    commandField_->setAccessibleName(QStringLiteral("Команда"));
+    // The built-in commands; "помощь" lists the scenario's own words too.
+    commandField_->setPlaceholderText(
+        QStringLiteral("север, смотреть, взять …, осмотреть …, инвентарь, помощь"));
+    commandField_->setToolTip(QStringLiteral(
+        "Команды игры:\n"
+        "север, юг, восток, запад, вверх, вниз — идти\n"
+        "смотреть (см) — осмотреться\n"
+        "взять …, бросить … — взять или бросить вещь\n"
+        "осмотреть … (изучить) — рассмотреть вещь\n"
+        "инвентарь (сумка) — что у вас с собой\n"
+        "помощь — все слова этой игры\n"
+        "выход — закончить игру\n"
+        "Стрелки вверх и вниз — прежние команды; Ctrl+плюс, Ctrl+минус — размер шрифта"));
     commandField_->installEventFilter(this);
     runButton_ = new QPushButton(QStringLiteral("Run"), this);
     closeButton_ = new QPushButton(QStringLiteral("Close"), this);
@@ -170,8 +217,14 @@ void GameWindow::AppendLine(int pane, const QString& text) {
     QTextCursor cursor(memo->document());
     cursor.movePosition(QTextCursor::End);
     if (lineCounts_[pane]++ > 0) cursor.insertBlock();
+    const int position = cursor.position();
     cursor.insertText(text);
     memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    if (memo == mainPane_ && !text.isEmpty()) {
+        // Screen readers read out the story as it goes on.
+        QAccessibleTextInsertEvent inserted(memo, position, text);
+        QAccessible::updateAccessibility(&inserted);
+    }
 }
 
 void GameWindow::ClearPanes() {
@@ -209,13 +262,81 @@ void GameWindow::RestoreMainPane() {
 }
 
 void GameWindow::ShowGameWindow() {
+    if (!placed_) Place();
     show();
     raise();
     activateWindow();
+    StartCommandField();
+    emit GameShown();
+}
+
+void GameWindow::CloseGameWindow() {
+    hide();
+    if (controller_ && controller_->HidingFor() != GameEnd::kNone)
+        emit GameEnded(PaneLines(kMainPaneId));
+}
+
+void GameWindow::StartCommandField() {
+    commandField_->clear();
+    historyPos_ = history_.size();
     commandField_->setFocus();
 }
 
-void GameWindow::CloseGameWindow() { hide(); }
+QPoint GameWindow::PlaceBeside(const QRect& anchor, const QSize& size, const QRect& screen) {
+    constexpr int kGap = 8;
+    const int roomRight = screen.right() - anchor.right() - kGap;
+    const int roomLeft = anchor.left() - screen.left() - kGap;
+    QRect placed(QPoint(), size);
+    if (roomRight >= size.width())
+        placed.moveTopLeft(QPoint(anchor.right() + 1 + kGap, anchor.top()));
+    else if (roomLeft >= size.width())
+        placed.moveTopLeft(QPoint(anchor.left() - kGap - size.width(), anchor.top()));
+    else if (std::max(roomLeft, roomRight) >= size.width() / 3)  // against the wider side's edge
+        placed.moveTopLeft(QPoint(roomRight >= roomLeft ? screen.right() + 1 - size.width()
+                                                        : screen.left(),
+                                  anchor.top()));
+    else
+        placed.moveCenter(anchor.center());
+    // Inside the screen, the top-left corner first.
+    placed.moveLeft(std::max(screen.left(), std::min(placed.left(), screen.right() + 1 - size.width())));
+    placed.moveTop(std::max(screen.top(), std::min(placed.top(), screen.bottom() + 1 - size.height())));
+    return placed.topLeft();
+}
+
+void GameWindow::Place() {
+    placed_ = true;
+    const QVariant remembered = Settings().value(kPositionKey);
+    if (remembered.isValid()) {
+        const QPoint position = remembered.toPoint();
+        if (QGuiApplication::screenAt(position + QPoint(40, 20))) {
+            move(position);
+            return;
+        }
+    }
+    if (!anchor_) return;
+    const QScreen* screen = anchor_->screen();
+    if (!screen) return;
+    // The size it will have once shown.
+    ensurePolished();
+    layout()->activate();
+    move(PlaceBeside(anchor_->frameGeometry(), frameGeometry().size(), screen->availableGeometry()));
+}
+
+void GameWindow::hideEvent(QHideEvent* event) {
+    if (placed_ && !event->spontaneous()) Settings().setValue(kPositionKey, pos());
+    QWidget::hideEvent(event);
+}
+
+int GameWindow::PaneFontSize() const { return mainPane_->font().pointSize(); }
+
+void GameWindow::ChangeFontSize(int step) {
+    Settings settings;
+    const int size = std::clamp(settings.value(kFontSizeKey, kFontSize).toInt() + step,
+                                kMinFontSize, kMaxFontSize);
+    if (step != 0) settings.setValue(kFontSizeKey, size);
+    const QFont font = PaneFont(size);
+    for (int pane = kMainPaneId; pane <= kExitsPaneId; ++pane) Pane(pane)->setFont(font);
+}
 
 void GameWindow::MessageBox(std::string_view text, std::string_view caption) {
     if (const SourcePlace* place = MessagePlace())
@@ -236,6 +357,13 @@ void GameWindow::RunGame() {
     if (controller_->RunGame(ToWin(text))) commandField_->selectAll();
 }
 
+void GameWindow::PlayAgain() {
+    const std::string fileName = controller_->LastScenario();
+    if (fileName.empty()) return;
+    EnterFolderOf(fileName);  // include lines and continuations are taken from there
+    controller_->PlayAgain();
+}
+
 void GameWindow::CloseGame() { controller_->Close(); }
 
 void GameWindow::NewGame() {
@@ -244,7 +372,7 @@ void GameWindow::NewGame() {
     if (!chosen) return;
     const std::string fileName = FileName(*chosen);
     EnterFolderOf(fileName);  // continuations are taken from the game's folder
-    controller_->NewGame(fileName);
+    if (controller_->NewGame(fileName)) StartCommandField();
 }
 
 void GameWindow::SaveGame() {

@@ -269,6 +269,97 @@ TEST_F(ControllerTest, NewGameWithABrokenStartLocationKeepsPlaying) {
     EXPECT_EQ(Main(), Lines{"КУХНЯ"});
 }
 
+// A display that notes, at each hide, whether the controller calls it the
+// end of the game.
+struct EndingDisplay : RecordingDisplay {
+    const GameController* game = nullptr;
+    std::vector<GameEnd> hides;
+    void CloseGameWindow() override {
+        RecordingDisplay::CloseGameWindow();
+        hides.push_back(game->HidingFor());
+    }
+};
+
+// The two ways a game ends hide the window as an ending; the player's own
+// ways of leaving do not.  Commands after a hide see no ending either.
+TEST_F(ControllerTest, HidingTellsWhetherTheGameEnded) {
+    constexpr std::string_view kTower =
+        "#зал\n"
+        " СЕВЕР башня\n"
+        "$зеркало\n"
+        " РАСПОЛОЖЕНИЕ зал\n"
+        " ДЕЙСТВИЕ войти\n"
+        " ПЕРЕХОД башня\n"
+        "#башня\n"
+        " ИМЯ \"Башня\"\n"
+        " ВЫХОД\n";
+    struct Case {
+        const char* id;
+        std::vector<std::string> commands;  // "" for "Выход", "*" for "Close"
+        std::vector<GameEnd> hides;
+    };
+    const Case cases[] = {
+        {"the command after \"выход\"", {"выход", "смотреть", "смотреть"}, {GameEnd::kAfterEnd, GameEnd::kAfterEnd}},
+        {"the command after a move into a final location", {"север", "юг"}, {GameEnd::kAfterEnd}},
+        {"a rule's passage into a final location", {"войти зеркало"}, {GameEnd::kFinalPassage}},
+        {"\"Выход\"", {""}, {GameEnd::kNone}},
+        {"\"Close\"", {"*"}, {GameEnd::kNone}},
+        {"play goes on", {"смотреть", "север"}, {}},
+    };
+    WriteScenario("tower.scn", kTower);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EndingDisplay display;
+        GameController ending(display);
+        display.game = &ending;
+        ASSERT_TRUE(ending.RunFromEditor("tower.scn"));
+        for (const std::string& command : c.commands) {
+            if (command.empty())
+                ending.Exit();
+            else if (command == "*")
+                ending.Close();
+            else
+                ending.RunGame(WinFromUtf8(command));
+            EXPECT_EQ(ending.HidingFor(), GameEnd::kNone);
+        }
+        EXPECT_EQ(display.hides, c.hides);
+        EXPECT_TRUE(display.boxes.empty());
+    }
+}
+
+// "Сыграть ещё раз" starts the last scenario started, from the editor or
+// with "Новая", in empty panes, from whatever folder is current.
+TEST_F(ControllerTest, PlayAgainStartsTheLastScenarioAfresh) {
+    EXPECT_TRUE(game.LastScenario().empty());
+    EXPECT_FALSE(game.PlayAgain());
+    EXPECT_FALSE(out.windowShown);
+
+    WriteScenario("hall.scn", kHall);
+    WriteScenario("cellar.scn", kCellar);
+    ASSERT_TRUE(game.RunFromEditor("hall.scn"));
+    EXPECT_EQ(game.LastScenario(), (dir / "hall.scn").string());
+    EXPECT_TRUE(Command("взять нож"));
+    EXPECT_TRUE(Command("выход"));
+    EXPECT_TRUE(Command("север"));
+    EXPECT_FALSE(out.windowShown);
+
+    std::filesystem::create_directories("elsewhere");
+    std::filesystem::current_path("elsewhere");
+    EXPECT_TRUE(game.PlayAgain());
+    EXPECT_TRUE(out.windowShown);
+    EXPECT_EQ(g.GameOver, 0);
+    ExpectHallView();
+
+    std::filesystem::current_path(dir);
+    EXPECT_TRUE(game.NewGame("cellar.scn"));
+    EXPECT_EQ(game.LastScenario(), (dir / "cellar.scn").string());
+    EXPECT_FALSE(game.NewGame("missing.scn"));  // a failed "Новая" keeps the last one
+    EXPECT_EQ(game.LastScenario(), (dir / "cellar.scn").string());
+    EXPECT_TRUE(game.PlayAgain());
+    EXPECT_EQ(Main(), (Lines{"ПОГРЕБ", "Сыро."}));
+    EXPECT_EQ(Boxes(), Lines{"Error: Не открыть файл"});
+}
+
 TEST_F(ControllerTest, AboutBox) {
     game.About();
     EXPECT_EQ(Boxes(), Lines{"About: Интерпретатор текстовых игр"});

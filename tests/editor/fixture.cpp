@@ -8,6 +8,7 @@
 
 #include "engine/codepage.h"
 #include "engine/state.h"
+#include "platform/settings.h"
 #include "scenario/unicode.h"
 
 namespace mirvol::testing {
@@ -19,6 +20,7 @@ void GuiFixture::Start() {
     QVERIFY(folder_->isValid());
     QDir::setCurrent(folder_->path());
     ResetGameState();
+    Settings().clear();  // every test starts from no remembered settings
     windows_ = std::make_unique<AppWindows>(platform);
 }
 

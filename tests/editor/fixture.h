@@ -1,5 +1,6 @@
 // What every window test starts from: a fresh temporary working folder, a
-// scripted platform and the program's five windows created as at start-up.
+// scripted platform, no remembered settings and the program's five windows
+// created as at start-up.
 #pragma once
 
 #include <QByteArray>
@@ -25,7 +26,8 @@ public:
     void Start();
     // Destroys the windows, resets the engine, leaves the folder.
     void Stop();
-    // Destroys and creates the windows again, in the same folder.
+    // Destroys and creates the windows again, in the same folder, keeping
+    // the settings.
     void Restart();
 
     EditorWindow& Editor() { return windows_->Editor(); }

@@ -1,5 +1,5 @@
 // The window tests: every registered test object, on the offscreen platform
-// unless another one is asked for.
+// unless another one is asked for, with settings kept in a temporary folder.
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,8 +1,12 @@
-// mirvol-screenshots SCENARIO FOLDER [COMMAND...]: pictures of the program
-// for the documentation.  A copy of the scenario is opened in the editor
-// with its outline and map beside it (editor.png; the map alone, map.png),
-// run, and the commands are typed into the game window (game.png).  Boxes are not shown but listed on standard error.  Run it
-// under a display, e.g. `xvfb-run -a`, or on the offscreen platform.
+// mirvol-screenshots SCENARIO FOLDER [COMMAND...] [-- COMMAND...]: pictures
+// of the program for the documentation.  A copy of the scenario is opened in
+// the editor with its outline and map beside it (editor.png; the map alone,
+// map.png), run, and the commands are typed into the game window (game.png,
+// and the whole screen as desktop.png).  The commands after "--" are typed
+// next; they should end the game, whose end the editor then shows
+// (ending.png).  Boxes are not shown but listed on standard error.  Run it
+// under a display with a window manager, e.g. `xvfb-run -a` with openbox, or
+// on the offscreen platform.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +14,7 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QSettings>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,12 +71,25 @@ int main(int argc, char** argv) {
 
     windows.Editor().Run();
     auto* field = windows.Game().findChild<QLineEdit*>(QStringLiteral("Edit1"));
-    for (int i = 3; i < argc; ++i) {
-        field->setText(QString::fromUtf8(argv[i]));
+    int arg = 3;
+    for (; arg < argc && QByteArray(argv[arg]) != "--"; ++arg) {
+        field->setText(QString::fromUtf8(argv[arg]));
         QTest::keyClick(field, Qt::Key_Return);
     }
     field->clear();
     ok = Save(windows.Game(), folder.filePath(QStringLiteral("game.png"))) && ok;
+    const QString desktop = folder.filePath(QStringLiteral("desktop.png"));
+    if (!windows.Game().screen()->grabWindow(0).save(desktop)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(desktop));
+        ok = false;
+    }
+    if (arg < argc) {
+        for (++arg; arg < argc; ++arg) {
+            field->setText(QString::fromUtf8(argv[arg]));
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        ok = Save(windows.Editor(), folder.filePath(QStringLiteral("ending.png"))) && ok;
+    }
     for (const QString& box : platform.boxes) std::fprintf(stderr, "box: %s\n", qPrintable(box));
     return ok ? 0 : 1;
 }

@@ -1,7 +1,13 @@
 // The game window: its panes as the engine's display, the command field,
-// "Run", "Close", the game menu, and games started from the editor.
+// "Run", "Close", the game menu, games started from the editor, and what the
+// player meets around a game: placement, font size, the end of a game.
 #include <QAction>
 #include <QMenu>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMap>
+#include <QRect>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -32,6 +38,35 @@ const char* const kDemo =
     " ИМЯ \"Кухня\"\n"
     " ЮГ зал\n";
 
+// A hall with a mirror that leads to the final tower, which lies to the
+// east as well.
+const char* const kTower =
+    "#зал\n"
+    " ИМЯ \"Большой зал\"\n"
+    " Описание\n"
+    "  \"Здесь темно.\"\n"
+    " Конец\n"
+    " ВОСТОК башня\n"
+    "$зеркало\n"
+    " РАСПОЛОЖЕНИЕ зал\n"
+    " ДЕЙСТВИЕ войти\n"
+    " ПЕРЕХОД башня\n"
+    " Комментарий\n"
+    "  \"Вы шагнули в зеркало.\"\n"
+    " Конец\n"
+    "#башня\n"
+    " ИМЯ \"Башня\"\n"
+    " Описание\n"
+    "  \"Вы победили.\"\n"
+    " Конец\n"
+    " ВЫХОД\n";
+
+const QStringList kHallView = {QStringLiteral("БОЛЬШОЙ ЗАЛ"), QStringLiteral("Здесь темно.")};
+const QStringList kTowerView = {QStringLiteral("БАШНЯ"), QStringLiteral("Вы победили.")};
+
+// The controls whose place the layout fixes.
+const char* const kControls[] = {"Memo1", "Memo2", "Memo3", "Memo4", "Edit1", "Button1", "Button2"};
+
 }  // namespace
 
 class GameWindowTest : public QObject {
@@ -57,6 +92,34 @@ class GameWindowTest : public QObject {
         Edit1()->setText(command);
         QTest::keyClick(Edit1(), Qt::Key_Return);
     }
+
+    // Leaves the game the way `how` names: ":Close", ":Выход", ":box" (the
+    // window's close box), or else commands separated by "|".
+    void Leave(const QString& how) {
+        if (how == QStringLiteral(":Close"))
+            Click("Button1");
+        else if (how == QStringLiteral(":Выход"))
+            Menu(QStringLiteral("Выход"));
+        else if (how == QStringLiteral(":box"))
+            f.Game().close();
+        else
+            for (const QString& command : how.split(QLatin1Char('|'))) Type(command);
+    }
+
+    QMap<QString, QRect> Layout() {
+        QMap<QString, QRect> layout;
+        layout.insert(QStringLiteral("window"), QRect(QPoint(), f.Game().size()));
+        for (const char* name : kControls) {
+            const auto* control = f.Game().findChild<QWidget*>(QString::fromLatin1(name));
+            layout.insert(QString::fromLatin1(name),
+                          control->isVisibleTo(&f.Game()) ? control->geometry() : QRect());
+        }
+        return layout;
+    }
+
+    EndingView& Ending() { return f.Windows().Ending(); }
+    bool EndingShown() { return !Ending().isHidden(); }
+    void PlayAgain() { Ending().findChild<QPushButton*>(QStringLiteral("PlayAgain"))->click(); }
 
     QString LastMain() {
         const QStringList lines = f.Pane(kMainPaneId);
@@ -377,6 +440,186 @@ private slots:
             QCOMPARE(f.Pane(kMainPaneId).size(), linesBefore);
             QCOMPARE(f.platform.boxes, boxes);
         }
+    }
+
+    // Around the game.
+
+    void layoutSurvivesHidingAndShowing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close") << QStringLiteral(":Close");
+        QTest::newRow("Выход") << QStringLiteral(":Выход");
+        QTest::newRow("close box") << QStringLiteral(":box");
+        QTest::newRow("command after выход") << QStringLiteral("выход|смотреть");
+        QTest::newRow("rule's passage to the end") << QStringLiteral("войти зеркало");
+    }
+    void layoutSurvivesHidingAndShowing() {
+        QFETCH(QString, how);
+        f.RunFromEditor(kTower);
+        const QMap<QString, QRect> shown = Layout();
+        QVERIFY(!shown.values().contains(QRect()));
+        for (int round = 0; round < 2; ++round) {
+            Leave(how);
+            QVERIFY(!f.Game().isVisible());
+            f.Editor().Run();
+            QVERIFY(f.Game().isVisible());
+            QCOMPARE(Layout(), shown);
+        }
+    }
+
+    // Every way a new game starts leaves the command field empty and focused,
+    // whatever the last game left in it; the old commands can be recalled.
+    void commandFieldAtANewGame_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Запустить") << QStringLiteral("run");
+        QTest::newRow("Новая") << QStringLiteral("new");
+        QTest::newRow("Сыграть ещё раз") << QStringLiteral("again");
+    }
+    void commandFieldAtANewGame() {
+        QFETCH(QString, how);
+        f.RunFromEditor(kTower);
+        if (how == QStringLiteral("again")) Type(QStringLiteral("выход"));
+        Type(QStringLiteral("помощь"));
+        QCOMPARE(Edit1()->text(), QStringLiteral("помощь"));
+        if (how == QStringLiteral("run")) {
+            f.Editor().Run();
+        } else if (how == QStringLiteral("new")) {
+            f.WriteFile(f.Path("other.scn"), f.Scenario(kTower));
+            f.platform.answers.push_back(f.Path("other.scn"));
+            Menu(QStringLiteral("Новая"));
+        } else {
+            QVERIFY(EndingShown());
+            PlayAgain();
+        }
+        QVERIFY(f.Game().isVisible());
+        QCOMPARE(f.Pane(kMainPaneId).mid(f.Pane(kMainPaneId).size() - 2), kHallView);
+        QCOMPARE(Edit1()->text(), QString());
+        QCOMPARE(f.Game().focusWidget(), Edit1());
+        QTest::keyClicks(Edit1(), QStringLiteral("go"));  // typing is not added to old text
+        QCOMPARE(Edit1()->text(), QStringLiteral("go"));
+        QTest::keyClick(Edit1(), Qt::Key_Up);
+        QCOMPARE(Edit1()->text(), QStringLiteral("помощь"));
+        QVERIFY(f.platform.boxes.isEmpty());
+    }
+
+    // The end of a game stays readable in the editor's "Игра окончена"
+    // panel, whichever way it ended; leaving a game shows no panel.
+    // "Сыграть ещё раз" starts the same scenario afresh.
+    void endingStaysReadable_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("ending");  // empty: no panel
+        QTest::newRow("command after выход")
+            << QStringLiteral("выход|смотреть") << kHallView;
+        QTest::newRow("command after reaching a final location")
+            << QStringLiteral("восток|смотреть") << kTowerView;
+        QTest::newRow("rule's passage to a final location")
+            << QStringLiteral("войти зеркало")
+            << kHallView + QStringList{QStringLiteral("Вы шагнули в зеркало.")} + kTowerView;
+        QTest::newRow("Close") << QStringLiteral(":Close") << QStringList{};
+        QTest::newRow("Выход") << QStringLiteral(":Выход") << QStringList{};
+        QTest::newRow("close box") << QStringLiteral(":box") << QStringList{};
+    }
+    void endingStaysReadable() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, ending);
+        f.RunFromEditor(kTower);
+        QVERIFY(!EndingShown());
+        Leave(how);
+        QVERIFY(!f.Game().isVisible());
+        QCOMPARE(EndingShown(), !ending.isEmpty());
+        QVERIFY(f.platform.boxes.isEmpty());
+        if (ending.isEmpty()) return;
+        QCOMPARE(Ending().windowTitle(), QStringLiteral("Игра окончена"));
+        QCOMPARE(Ending().Lines(), ending);
+        QCOMPARE(Ending().parentWidget(), &f.Editor());
+
+        f.Editor().TextArea()->setPlainText(QStringLiteral("#другой\n"));  // not saved
+        PlayAgain();
+        QVERIFY(f.Game().isVisible());
+        QVERIFY(!EndingShown());
+        QCOMPARE(f.Pane(kMainPaneId), kHallView);
+        Type(QStringLiteral("восток"));
+        QCOMPARE(LastMain(), QStringLiteral("Вы победили."));
+        QVERIFY(f.Game().isVisible());
+    }
+
+    void fontSizeIsRemembered() {
+        f.RunFromEditor(kTower);
+        QVERIFY(QTest::qWaitForWindowActive(&f.Game()));
+        QCOMPARE(f.Game().PaneFontSize(), 11);
+        const struct {
+            QWidget* where;
+            Qt::Key key;
+            int times;
+            int size;
+        } steps[] = {{Edit1(), Qt::Key_Plus, 1, 12},  {Memo("Memo1"), Qt::Key_Minus, 3, 9},
+                     {Edit1(), Qt::Key_Minus, 5, 8},  {Memo("Memo3"), Qt::Key_Equal, 30, 24},
+                     {Edit1(), Qt::Key_Minus, 10, 14}};
+        for (const auto& step : steps) {
+            for (int i = 0; i < step.times; ++i)
+                QTest::keyClick(step.where, step.key, Qt::ControlModifier);
+            QCOMPARE(f.Game().PaneFontSize(), step.size);
+        }
+        QVERIFY(Edit1()->text().isEmpty());  // the keys typed nothing
+        f.Restart();
+        QCOMPARE(f.Game().PaneFontSize(), 14);
+        for (const char* name : {"Memo1", "Memo2", "Memo3", "Memo4"})
+            QCOMPARE(Memo(name)->font().pointSize(), 14);
+    }
+
+    void opensBesideTheEditor_data() {
+        QTest::addColumn<QRect>("editor");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("placed");
+        QTest::newRow("room to the right") << QRect(100, 100, 600, 400) << QSize(500, 400)
+                                           << QPoint(708, 100);
+        QTest::newRow("room to the left only") << QRect(800, 100, 500, 400) << QSize(500, 400)
+                                               << QPoint(292, 100);
+        QTest::newRow("partly beside, on the wider side") << QRect(352, 210, 696, 480)
+                                                          << QSize(700, 500) << QPoint(700, 210);
+        QTest::newRow("no room: centred on the editor") << QRect(200, 100, 1000, 600)
+                                                        << QSize(700, 450) << QPoint(350, 175);
+        QTest::newRow("kept inside the screen") << QRect(100, 700, 600, 150) << QSize(500, 400)
+                                                << QPoint(708, 500);
+    }
+    void opensBesideTheEditor() {
+        QFETCH(QRect, editor);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, placed);
+        QCOMPARE(GameWindow::PlaceBeside(editor, size, QRect(0, 0, 1400, 900)), placed);
+    }
+
+    void positionIsRemembered() {
+        f.Editor().show();
+        f.RunFromEditor(kTower);
+        // Placed before it is shown, when the menu bar may still settle its
+        // height by a pixel or two.
+        const QPoint beside =
+            GameWindow::PlaceBeside(f.Editor().frameGeometry(), f.Game().frameGeometry().size(),
+                                    f.Editor().screen()->availableGeometry());
+        QVERIFY2((f.Game().pos() - beside).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("at %1,%2").arg(f.Game().x()).arg(f.Game().y())));
+        f.Game().move(123, 145);
+        Click("Button1");
+        f.Restart();
+        f.RunFromEditor(kTower);
+        QCOMPARE(f.Game().pos(), QPoint(123, 145));
+    }
+
+    void panesForScreenReaders() {
+        QStringList names;
+        for (const char* name : {"Memo1", "Memo2", "Memo3", "Memo4", "Edit1"}) {
+            const auto* control = f.Game().findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY(!control->accessibleName().isEmpty());
+            QVERIFY(!names.contains(control->accessibleName()));
+            names << control->accessibleName();
+        }
+        for (const char* name : {"Memo1", "Memo2", "Memo3", "Memo4"})
+            QVERIFY(Memo(name)->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+        // The story can be selected and copied from the keyboard.
+        f.RunFromEditor(kTower);
+        QTest::keyClick(Memo("Memo1"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Memo("Memo1"), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), kHallView.join(QLatin1Char('\n')));
     }
 };
 

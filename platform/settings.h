@@ -1,5 +1,6 @@
-// The editor's remembered settings: recent files, the window's geometry and
-// panels, the zoom.  Tests point QSettings::setPath at a folder of their own.
+// The program's remembered settings: the editor's recent files, its
+// window's geometry and panels, the zoom; the game window's place and its
+// panes' font size.  Tests point QSettings::setPath at a folder of their own.
 #pragma once
 
 #include <QSettings>

@@ -1,0 +1,49 @@
+#include "editor/ending_view.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace mirvol {
+
+EndingView::EndingView(QWidget* parent) : QDockWidget(QStringLiteral("Игра окончена"), parent) {
+    setObjectName(QStringLiteral("EndingView"));
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                QDockWidget::DockWidgetFloatable);
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    text_ = new QPlainTextEdit(body);
+    text_->setObjectName(QStringLiteral("EndingText"));
+    text_->setAccessibleName(QStringLiteral("Конец игры"));
+    text_->setReadOnly(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(text_, 1);
+
+    playAgainButton_ = new QPushButton(QStringLiteral("Сыграть ещё раз"), body);
+    playAgainButton_->setObjectName(QStringLiteral("PlayAgain"));
+    playAgainButton_->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(playAgainButton_);
+    layout->addLayout(buttons);
+    setWidget(body);
+
+    connect(playAgainButton_, &QPushButton::clicked, this, &EndingView::PlayAgain);
+    hide();
+}
+
+void EndingView::ShowEnding(const QStringList& lines) {
+    text_->setPlainText(lines.join(QLatin1Char('\n')));
+    show();
+    raise();
+    text_->verticalScrollBar()->setValue(text_->verticalScrollBar()->maximum());
+    playAgainButton_->setFocus();
+}
+
+QStringList EndingView::Lines() const { return text_->toPlainText().split(QLatin1Char('\n')); }
+
+}  // namespace mirvol
