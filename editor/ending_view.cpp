@@ -26,6 +26,7 @@ EndingView::EndingView(QWidget* parent) : QDockWidget(QStringLiteral("Игра �
     playAgainButton_ = new QPushButton(QStringLiteral("Сыграть ещё раз"), body);
     playAgainButton_->setObjectName(QStringLiteral("PlayAgain"));
     playAgainButton_->setAutoDefault(false);
+    playAgainButton_->setFocusPolicy(Qt::TabFocus);  // a click leaves the keyboard where it was
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(playAgainButton_);
