@@ -384,10 +384,17 @@ void GameWindow::SaveGame() {
 void GameWindow::LoadGame() {
     const std::optional<QString> chosen =
         platform_.OpenFileName(QStringLiteral("*.sav"), QStringLiteral("sav"), true);
-    if (chosen) controller_->LoadGame(FileName(*chosen));
+    if (!chosen) return;
+    const QString typed = commandField_->text();  // a restored game is no new game
+    controller_->LoadGame(FileName(*chosen));
+    commandField_->setText(typed);
 }
 
-void GameWindow::UndoMove() { controller_->Undo(); }
+void GameWindow::UndoMove() {
+    const QString typed = commandField_->text();  // taking a move back keeps the typing
+    controller_->Undo();
+    commandField_->setText(typed);
+}
 
 void GameWindow::RestartGame() { controller_->Restart(); }
 
