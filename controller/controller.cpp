@@ -10,6 +10,7 @@
 #include "engine/commands.h"
 #include "engine/cp1251.h"
 #include "engine/errors.h"
+#include "engine/files.h"
 #include "engine/loader.h"
 #include "engine/reader.h"
 #include "engine/state.h"
@@ -21,10 +22,9 @@ namespace mirvol {
 
 namespace {
 
-// Whether the file can be opened for reading; it is closed again at once.
-bool CanOpen(const std::string& fileName) {
-    return std::ifstream(fileName, std::ios::binary).is_open();
-}
+// Whether the file is a regular file that opens for reading (a folder, a
+// device or a pipe is none); it is closed again at once.
+bool CanOpen(const std::string& fileName) { return CanReadRegularFile(fileName); }
 
 void CannotOpen() { ShowMessage("Не открыть файл"_cp, "Error"); }
 

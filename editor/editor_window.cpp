@@ -470,10 +470,9 @@ void EditorWindow::Encode() {
         platform_.SaveFileName(QStringLiteral("*.scc"), QStringLiteral("scc"));
     if (!chosen) return;
     const std::string target = Absolute(FileName(*chosen));
-    if (EncodeTargetIsSource(currentName_, target))
-        Box(FromWin(kEncodeTargetIsSourceText), QStringLiteral("Error"));
-    else if (!EncodeScenario(currentName_, target))
-        Box(FromWin(kEncodeFailedText), QStringLiteral("Error"));
+    const EncodeResult result = EncodeScenarioReport(currentName_, target);
+    if (!result.ok || !result.outside.empty())  // the files packed, with those outside
+        Box(FromWin(result.message), FromWin(result.caption));
 }
 
 void EditorWindow::Publish() {

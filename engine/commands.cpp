@@ -167,6 +167,7 @@ void ExecuteCommand(const char* command) {
         explicit Typed(const char* line) { g.CommandLine = line; }
         ~Typed() { g.CommandLine = nullptr; }
     } typed(command);
+    ResetPrintBudget();
     try {
         Interpret(command);
     } catch (...) {

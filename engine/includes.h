@@ -23,6 +23,15 @@ namespace mirvol {
 constexpr int kMaxIncludeName = 127;   // bytes of an include name
 constexpr int kMaxIncludeDepth = 16;   // files being read at once, nested
 
+// The budget of one load: include files opened, and bytes read from
+// included files (the text block's worth of text, which is all the text can
+// keep, and as much again for their include lines).  Past either, the
+// include error.  Include lines that fan out (each file naming the next
+// several times) would otherwise open files without end; a real scenario
+// opens a few dozen.  The encoder has the same budget of openings.
+constexpr int kMaxIncludeOpenings = 4096;
+constexpr int kMaxIncludedBytes = 2 * 100000;
+
 // Builds an include name byte by byte, from the byte after the '^'.
 class IncludeNameReader {
 public:

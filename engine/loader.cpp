@@ -1,7 +1,5 @@
 #include "engine/loader.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "engine/codepage.h"
 #include "engine/cp1251.h"
 #include "engine/errors.h"
+#include "engine/files.h"
 #include "engine/keywords.h"
 #include "engine/labels.h"
 #include "engine/lookup.h"
@@ -29,16 +28,7 @@ namespace {
 // end of the text.
 constexpr char kNoText[] = "";
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-struct FileId {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FileId&) const = default;
-};
+static_assert(kMaxIncludedBytes == 2 * kTextSize, "the text and as much again of include lines");
 
 // One load in progress: where the next character goes and the files being
 // read, outermost first.
@@ -46,28 +36,27 @@ struct Load {
     char* end;
     const char* limit;   // the text is full when end reaches it
     bool full;
-    FileId reading[kMaxIncludeDepth];
+    FileIdentity reading[kMaxIncludeDepth];
+    int openings = 0;       // include files opened so far
+    int includedBytes = 0;  // bytes read so far from included files
 };
+
+// Counts one byte read from the file being read; past the budget of
+// included text the load ends with the include error.  The outermost file
+// is not counted: the text block bounds what is kept of it.
+inline void CountByte(Load& load) {
+    if (g.IncludeDepth > 1 && ++load.includedBytes > kMaxIncludedBytes)
+        ScriptError(err::CannotInclude);
+}
 
 // One more file being read, for as long as it is read.
 class Reading {
 public:
-    Reading(Load& load, FileId id) { load.reading[g.IncludeDepth++] = id; }
+    Reading(Load& load, FileIdentity id) { load.reading[g.IncludeDepth++] = id; }
     ~Reading() { --g.IncludeDepth; }
     Reading(const Reading&) = delete;
     Reading& operator=(const Reading&) = delete;
 };
-
-// Opens a regular file for reading raw bytes; a folder or a device is no
-// scenario.
-File OpenRegular(const std::filesystem::path& path, FileId& id) {
-    if (path.empty()) return {};
-    File file(std::fopen(path.c_str(), "rb"));
-    struct stat st {};
-    if (!file || ::fstat(::fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    id = {st.st_dev, st.st_ino};
-    return file;
-}
 
 void Append(Load& load, char c) {
     if (load.end >= load.limit) {
@@ -87,16 +76,19 @@ int TextOffset(const char* p) { return static_cast<int>(p - g.ScenarioText.get()
 void Include(Load& load, std::FILE* file, const std::filesystem::path& folder,
              const std::optional<SourcePlace>& caret) {
     IncludeNameReader reader;
-    for (int c = std::getc(file); c != EOF && reader.Feed(static_cast<char>(c));)
-        c = std::getc(file);
+    for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
+        CountByte(load);
+        if (!reader.Feed(static_cast<char>(c))) break;
+    }
     const std::optional<std::string> name = reader.Name();
-    if (!name || g.IncludeDepth >= kMaxIncludeDepth) ScriptErrorAt(err::CannotInclude, caret);
+    if (!name || g.IncludeDepth >= kMaxIncludeDepth || ++load.openings > kMaxIncludeOpenings)
+        ScriptErrorAt(err::CannotInclude, caret);
 
-    FileId id{};
+    FileIdentity id{};
     const std::optional<std::filesystem::path> found = FindIncludeFile(*name, folder);
     if (!found) ScriptErrorAt(err::CannotInclude, caret);
     const std::filesystem::path& path = *found;
-    File included = OpenRegular(path, id);
+    File included = OpenRegularFile(path.string(), &id);
     if (!included) ScriptErrorAt(err::CannotInclude, caret);
     for (int i = 0; i < g.IncludeDepth; ++i)
         if (load.reading[i] == id) ScriptErrorAt(err::CannotInclude, caret);  // a cycle
@@ -129,6 +121,7 @@ bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& path
     EncodingCounter counter;
     int c = 0;
     while (!load.full && (c = std::getc(file)) != EOF) {
+        CountByte(load);
         char byte = static_cast<char>(c);
         if (encoded) byte = counter.Decode(byte);
         const char win = DosCharToWin(byte);
@@ -193,9 +186,9 @@ void ShowLoadError(std::string_view text) { ShowMessage(text, "Error"); }
 
 bool ReadScenarioFile(char*& destination, const char* fileName) {
     if (!g.ScenarioText || !fileName) return false;
-    FileId id{};
+    FileIdentity id{};
     const std::filesystem::path path = fileName;
-    File file = OpenRegular(path, id);
+    File file = OpenRegularFile(fileName, &id);
     if (!file) return false;
 
     if (destination == g.ScenarioText.get()) g.Sources.Clear();  // a text read afresh

@@ -33,12 +33,20 @@ MoveResult Arrive() {
     return Moved;
 }
 
+// Whether the token just read held more characters than its text keeps: a
+// file name longer than kTokenSize - 1 characters, which names no file.
+bool NameWasCut() {
+    const int quotes = g.CurrentToken.Kind == TokenKind::Quoted ? 2 : 0;
+    return g.TokenLength - quotes > static_cast<int>(std::strlen(g.CurrentToken.Text));
+}
+
 // The line continues the game in the file named by the next token, found as
 // an include is (or its encoded ".scc" twin).  No such regular file is
 // script error 13; one that does not load leaves the old game as it was (the
 // loader has said why).
 MoveResult Continue(const char* start) {
     ReadToken();
+    if (NameWasCut()) ScriptError(err::FileNotFound);  // the cut name is another file's
     const std::optional<std::filesystem::path> file =
         FindContinuationFile(g.CurrentToken.Text, ScenarioFolder());
     if (!file) ScriptError(err::FileNotFound);

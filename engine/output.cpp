@@ -1,13 +1,23 @@
 #include "engine/output.h"
 
 #include "engine/cp1251.h"
+#include "engine/errors.h"
 #include "engine/state.h"
 
 namespace mirvol {
 
 void SetDisplay(Display* display) { g.Out = display; }
 
+void ResetPrintBudget() {
+    g.PrintedLines = 0;
+    g.PrintedBytes = 0;
+}
+
 void Print(int pane, std::string_view text) {
+    if (g.RunDepth > 0 &&
+        (++g.PrintedLines > kMaxPrintedLines ||
+         (g.PrintedBytes += static_cast<long>(text.size())) > kMaxPrintedBytes))
+        ScriptError(err::NestingTooDeep);
     if (pane >= kMainPaneId && pane <= kExitsPaneId && g.Out) g.Out->AddLine(pane, text);
 }
 

@@ -36,9 +36,22 @@ constexpr int kSightPaneId = 2;
 constexpr int kInventoryPaneId = 3;
 constexpr int kExitsPaneId = 4;
 
+// The budget of one command's action runs: the lines and the bytes they
+// print, counted across every run of the command.  One line or byte more
+// ends the command with script error 12, as too many runs do: actions that
+// fan out onto long texts would otherwise print hundreds of megabytes.  The
+// whole text block printed twenty times over stays inside it.
+constexpr int kMaxPrintedLines = 50000;
+constexpr long kMaxPrintedBytes = 2000000;
+
+// Starts a command's output budget afresh (ExecuteCommand does).
+void ResetPrintBudget();
+
 void SetDisplay(Display* display);
 
-void Print(int pane, std::string_view text);  // ids other than 1..4: nothing
+// ids other than 1..4: nothing.  Inside an action run the line counts
+// against the command's output budget.
+void Print(int pane, std::string_view text);
 void ClearPanes();
 void SaveMainPane();
 void RestoreMainPane();

@@ -115,6 +115,8 @@ struct GameState {
     int SightPane = 0;
     int InventoryPane = 0;
     int ExitsPane = 0;
+    int PrintedLines = 0;                  // by the action runs of this command
+    long PrintedBytes = 0;
     Display* Out = nullptr;                // where the engine's output goes
 
     // observer.h

@@ -19,9 +19,9 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: mirvol-play [--transcript | --brief] [SCENARIO]\n"
-                 "       mirvol-play --check [WALKTHROUGH...]\n"
-                 "       mirvol-play --coverage [WALKTHROUGH...]\n"
+    std::cerr << "usage: mirvol-play [--transcript | --brief] [--] [SCENARIO]\n"
+                 "       mirvol-play --check [--] [WALKTHROUGH...]\n"
+                 "       mirvol-play --coverage [--] [WALKTHROUGH...]\n"
                  "       mirvol-play --export-html GAME OUT.html\n";
     return 2;
 }
@@ -50,13 +50,16 @@ int main(int argc, char** argv) {
         return ExportHtml(argv[2], argv[3]);
     std::string mode;
     std::vector<std::string> files;
+    bool options = true;  // "--" ends them: a file name may begin with '-'
     for (int i = 1; i < argc; ++i) {
-        const bool option = std::strncmp(argv[i], "--", 2) == 0;
-        if (option && mode.empty() &&
+        const bool option = options && std::strncmp(argv[i], "--", 2) == 0;
+        if (option && std::strcmp(argv[i], "--") == 0) {
+            options = false;
+        } else if (option && mode.empty() &&
             (std::strcmp(argv[i], "--transcript") == 0 || std::strcmp(argv[i], "--brief") == 0 ||
              std::strcmp(argv[i], "--check") == 0 || std::strcmp(argv[i], "--coverage") == 0)) {
             mode = argv[i];
-        } else if (!option && argv[i][0] != '\0' && argv[i][0] != '-') {
+        } else if (!option && argv[i][0] != '\0' && (!options || argv[i][0] != '-')) {
             files.emplace_back(argv[i]);
         } else {
             return Usage();

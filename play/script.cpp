@@ -1,5 +1,6 @@
 #include "play/script.h"
 
+#include "engine/output.h"
 #include "scenario/encoder.h"
 #include "scenario/unicode.h"
 
@@ -15,10 +16,12 @@ bool Argument(std::string_view line, std::string_view prefix, std::string& rest)
     return true;
 }
 
-// Exactly two blank-separated names.
+// Exactly two names separated by blanks.  A name in double quotes holds
+// everything up to the closing quote, blanks included; a name without
+// quotes ends at the next blank.  False for any other shape.
 bool TwoNames(std::string_view args, std::string& a, std::string& b) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    std::string names[3];
+    std::string names[2];
     int count = 0;
     size_t i = 0;
     while (i < args.size()) {
@@ -26,8 +29,16 @@ bool TwoNames(std::string_view args, std::string& a, std::string& b) {
         if (i == args.size()) break;
         if (count == 2) return false;
         size_t end = i;
-        while (end < args.size() && !blank(args[end])) ++end;
-        names[count++] = std::string(args.substr(i, end - i));
+        if (args[i] == '"') {
+            end = args.find('"', i + 1);
+            if (end == std::string_view::npos || end == i + 1) return false;
+            names[count++] = std::string(args.substr(i + 1, end - i - 1));
+            ++end;
+            if (end < args.size() && !blank(args[end])) return false;
+        } else {
+            while (end < args.size() && !blank(args[end])) ++end;
+            names[count++] = std::string(args.substr(i, end - i));
+        }
         i = end;
     }
     if (count != 2) return false;
@@ -35,6 +46,10 @@ bool TwoNames(std::string_view args, std::string& a, std::string& b) {
     b = names[1];
     return true;
 }
+
+// Shown for an ":encode" line whose names cannot be told apart (UTF-8).
+constexpr std::string_view kEncodeUsage =
+    ":encode ИСТОЧНИК ЦЕЛЬ (имя с пробелами пишется в кавычках: \"мой сценарий.scn\")";
 
 }  // namespace
 
@@ -57,8 +72,9 @@ ScriptLine ParseScriptLine(std::string_view line) {
         s.kind = ScriptLine::Run;
     } else if (Argument(line, ":new ", s.first)) {
         s.kind = ScriptLine::New;
-    } else if (Argument(line, ":encode ", args) && TwoNames(args, s.first, s.second)) {
-        s.kind = ScriptLine::Encode;
+    } else if (line == ":encode" || Argument(line, ":encode ", args)) {
+        s.kind = ScriptLine::Encode;  // names that cannot be told apart stay empty
+        if (!TwoNames(args, s.first, s.second)) s.first.clear(), s.second.clear();
     } else {
         s.kind = ScriptLine::Command;
         s.first = std::string(line);
@@ -66,7 +82,21 @@ ScriptLine ParseScriptLine(std::string_view line) {
     return s;
 }
 
-void PerformScriptLine(GameController& game, const ScriptLine& line) {
+namespace {
+
+void Encode(const ScriptLine& line, bool listFiles) {
+    if (line.first.empty()) {
+        ShowMessage(WinFromUtf8(kEncodeUsage), "Error");
+        return;
+    }
+    const EncodeResult result = EncodeScenarioReport(line.first, line.second);
+    if (listFiles || !result.ok || !result.outside.empty())
+        ShowMessage(result.message, result.caption);
+}
+
+}  // namespace
+
+void PerformScriptLine(GameController& game, const ScriptLine& line, bool listFiles) {
     switch (line.kind) {
     case ScriptLine::Run:
         game.RunFromEditor(line.first);
@@ -81,7 +111,7 @@ void PerformScriptLine(GameController& game, const ScriptLine& line) {
         game.Exit();
         break;
     case ScriptLine::Encode:
-        RunGuarded([&] { EncodeScenario(line.first, line.second); });
+        RunGuarded([&] { Encode(line, listFiles); });
         break;
     case ScriptLine::Save:
         game.SaveGame(line.first);

@@ -29,13 +29,17 @@ struct ScriptLine {
 
 // Tells a line (UTF-8, its line end already removed) apart.  ":run" and
 // ":new" (and ":save", ":load") take the rest of the line after one blank as
-// the file name, which
-// must not be empty; ":encode" takes two names separated by blanks.  Any
-// other shape, ":close " with a trailing blank included, is a command.
+// the file name, which must not be empty.  ":encode" takes two names
+// separated by blanks; a name with blanks in it is written in double quotes.
+// An ":encode" line whose names cannot be told apart is an Encode with empty
+// names (it shows how to write one).  Any other shape, ":close " with a
+// trailing blank included, is a command.
 ScriptLine ParseScriptLine(std::string_view line);
 
 // Carries the line out on the controller.  A failure that escapes anything
-// but a run is shown by the top-level handler's box.
-void PerformScriptLine(GameController& game, const ScriptLine& line);
+// but a run is shown by the top-level handler's box.  The encoder's outcome
+// is shown in a box when it failed or packed files from outside the
+// scenario's folder, and always when `listFiles` is set.
+void PerformScriptLine(GameController& game, const ScriptLine& line, bool listFiles = false);
 
 }  // namespace mirvol

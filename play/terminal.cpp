@@ -12,6 +12,7 @@
 
 #include "controller/controller.h"
 #include "engine/cp1251.h"
+#include "engine/files.h"
 #include "engine/recorder.h"
 #include "play/script.h"
 #include "play/transcript.h"
@@ -145,7 +146,7 @@ constexpr const char* kHelp =
     "  :load ФАЙЛ  загрузить сохранённую игру\n"
     "  :expect ЧТО АРГУМЕНТ   проверить: location, carried, here, gone, text, window\n"
     "  :close      закрыть игру (кнопка \"Close\")\n"
-    "  :encode СЦЕНАРИЙ ФАЙЛ   закодировать сценарий\n"
+    "  :encode СЦЕНАРИЙ ФАЙЛ   закодировать сценарий (имя с пробелами — в кавычках)\n"
     "  :about      о программе\n"
     "  :help       эта справка\n"
     "  :quit       выйти (или Ctrl-D)\n";
@@ -169,6 +170,11 @@ public:
 private:
     // Starts a scenario afresh in empty panes; false when it did not start.
     bool Start(const std::string& file) {
+        if (!CanReadRegularFile(file)) {  // the game in progress goes on
+            game_.NewGame(file);          // says "Не открыть файл" and changes nothing
+            std::cout << (game_.HasScenario() ? "Игра продолжается.\n" : "Игра не началась.\n");
+            return false;
+        }
         game_.Close();
         display_.Forget();
         const bool started = game_.RunFromEditor(file);
@@ -212,7 +218,7 @@ private:
         if (parsed.kind != ScriptLine::Command) {  // the window's buttons, the encoder
             const bool playing = game_.HasScenario() && display_.windowShown;
             const std::size_t boxes = display_.boxes.size();
-            PerformScriptLine(game_, parsed);
+            PerformScriptLine(game_, parsed, true);
             display_.FlushStory();
             if (parsed.kind == ScriptLine::Save && display_.boxes.size() == boxes)
                 std::cout << "Игра сохранена: " << parsed.first << '\n';

@@ -1,26 +1,40 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "engine/codepage.h"
+#include "scenario/file_write.h"
 #include "scenario/scenario_file.h"
 
 namespace mirvol {
 
-// Binary mode: every line end is written as CR LF here, whatever the system.
-ScenarioAppender::ScenarioAppender(const std::string& path)
-    : file_(path, std::ios::binary | std::ios::app) {}
+namespace {
 
-bool ScenarioAppender::ok() const { return file_.is_open() && file_.good(); }
+// Whether `path` can take an append: a regular file, or no file yet.
+bool Appendable(const std::string& path) {
+    struct stat st {};
+    if (path.empty()) return false;
+    return ::stat(path.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+}
 
-void ScenarioAppender::WriteRaw(char c) { file_.put(c); }
+}  // namespace
+
+// Every line end is written as CR LF here, whatever the system.
+ScenarioAppender::ScenarioAppender(const std::string& path) : path_(path), ok_(Appendable(path)) {}
+
+bool ScenarioAppender::ok() const { return ok_; }
+
+void ScenarioAppender::WriteRaw(char c) { pending_ += c; }
 
 void ScenarioAppender::AppendText(std::string_view text, bool endLine) {
-    const std::string dos = WinToDos(std::string(text));
-    file_.write(dos.data(), static_cast<std::streamsize>(dos.size()));
-    if (endLine) file_.write("\r\n", 2);
+    pending_ += WinToDos(std::string(text));
+    if (endLine) pending_ += "\r\n";
 }
 
 bool ScenarioAppender::Close() {
-    if (!file_.is_open()) return false;
-    file_.close();
-    return !file_.fail();
+    if (!ok_) return false;
+    ok_ = false;  // once
+    return AppendToFile(path_, pending_);
 }
 
 }  // namespace mirvol

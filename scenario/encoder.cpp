@@ -1,15 +1,17 @@
 #include "scenario/encoder.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
-#include <vector>
 
 #include "engine/encoding.h"
+#include "engine/errors.h"
+#include "engine/files.h"
 #include "engine/includes.h"
+#include "scenario/file_write.h"
 
 namespace mirvol {
 
@@ -33,12 +35,8 @@ struct Source {
 
 // Reads a regular file; nothing when it cannot be read.
 std::optional<Source> ReadSource(const std::string& name) {
-    std::error_code ec;
-    if (name.empty() || !fs::is_regular_file(name, ec)) return std::nullopt;
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
-    Source source{{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
-    if (in.bad()) return std::nullopt;
+    Source source;
+    if (!ReadRegularFile(name, source.bytes)) return std::nullopt;
     if (IsEncoded(source.bytes)) {
         source.bytes = DecodeBytes(source.bytes);
         source.includes = false;
@@ -70,22 +68,32 @@ std::vector<std::string> IncludedFiles(const std::string& name, const Source& so
     return files;
 }
 
-// One encoding under way: the open target, the running counter and the
-// files being encoded, outermost first.
+// The budget of an encoding is spent: the text says which.
+struct BudgetSpent {
+    std::string_view text;
+};
+
+// One encoding under way: the encoded bytes, the running counter, the files
+// being encoded (outermost first) and those packed so far.
 class Encoding {
 public:
-    Encoding(std::ofstream& out, std::uint8_t counter) : out_(out), counter_(counter) {}
+    explicit Encoding(std::uint8_t counter) : counter_(counter) {}
 
-    // Encodes one source into the target; false when it could not be read,
-    // is already being encoded further out, or lies deeper than the player
-    // reads includes.  An included file whose last line has no line end gets
-    // one, as the player reads it.
+    // Encodes one source; false when it could not be read, is already being
+    // encoded further out, or lies deeper than the player reads includes.
+    // An included file whose last line has no line end gets one, as the
+    // player reads it.  Throws BudgetSpent.
     bool Encode(const std::string& name) {
+        if (!open_.empty() && ++openings_ > static_cast<std::size_t>(kMaxIncludeOpenings))
+            throw BudgetSpent{ScriptErrorText(err::CannotInclude)};
         if (open_.size() >= static_cast<std::size_t>(kMaxIncludeDepth)) return false;
         for (const fs::path& open : open_)
             if (SameFile(open, name)) return false;
         std::optional<Source> source = ReadSource(name);
         if (!source) return false;
+        read_ += source->bytes.size();
+        if (read_ > kMaxEncodedBytes) throw BudgetSpent{kEncodeTooLargeText};
+        Packed(name);
         std::string& bytes = source->bytes;
         if (!open_.empty() && !bytes.empty() && bytes.back() != '\n')
             bytes += bytes.back() == '\r' ? "\n" : "\r\n";
@@ -109,8 +117,14 @@ public:
         return true;
     }
 
+    const std::string& bytes() const { return out_; }
+    const std::vector<std::string>& files() const { return packed_; }
+
 private:
-    void Put(char c) { out_.put(counter_.Encode(c)); }
+    void Put(char c) {
+        if (out_.size() >= kMaxEncodedBytes) throw BudgetSpent{kEncodeTooLargeText};
+        out_ += counter_.Encode(c);
+    }
 
     // Writes a chunk; each run of blanks in it becomes one blank.
     void WriteChunk(const std::string& chunk) {
@@ -121,27 +135,59 @@ private:
         }
     }
 
-    std::ofstream& out_;
+    // Adds a file to the list of those packed, once.
+    void Packed(const std::string& name) {
+        for (const std::string& known : packed_)
+            if (known == name || SameFile(known, name)) return;
+        packed_.push_back(name);
+    }
+
+    std::string out_;
     EncodingCounter counter_;
     std::vector<fs::path> open_;
+    std::vector<std::string> packed_;
+    std::size_t openings_ = 0;  // include files opened
+    std::size_t read_ = 0;      // source bytes read
 };
 
-bool Finish(std::ofstream& out) {
-    out.close();
-    return !out.fail();
-}
-
 // Adds `name` and every file it includes, directly or not, to `files`, as
-// deep as the encoder goes.
-void CollectScenarioFiles(const std::string& name, std::vector<fs::path>& files, int depth = 0) {
-    if (depth >= kMaxIncludeDepth) return;
+// deep as the encoder goes and within its budget of openings.
+void CollectScenarioFiles(const std::string& name, std::vector<fs::path>& files, int& openings,
+                          int depth = 0) {
+    if (depth >= kMaxIncludeDepth || ++openings > kMaxIncludeOpenings) return;
     for (const fs::path& known : files)
         if (SameFile(known, name)) return;
     const std::optional<Source> source = ReadSource(name);
     if (!source) return;
     files.emplace_back(name);
     for (const std::string& include : IncludedFiles(name, *source))
-        CollectScenarioFiles(include, files, depth + 1);
+        CollectScenarioFiles(include, files, openings, depth + 1);
+}
+
+// Whether `file` lies outside `folder` and its subfolders.
+bool Outside(const fs::path& file, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path where = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    const fs::path relative = where.lexically_relative(folder);
+    return relative.empty() || *relative.begin() == "..";
+}
+
+EncodeResult Failure(std::string_view text) {
+    return {false, "Error", std::string(text), {}, {}};
+}
+
+// The success message: the files packed, then those outside the folder.
+void Describe(EncodeResult& result) {
+    std::string text(("Закодировано файлов: "_cp));
+    text += std::to_string(result.files.size());
+    for (const std::string& file : result.files) text += "\n" + file;
+    if (!result.outside.empty()) {
+        text += "\n"_cp;
+        text += "Вне папки сценария:"_cp;
+        for (const std::string& file : result.outside) text += "\n" + file;
+    }
+    result.caption = result.outside.empty() ? std::string("Кодировать"_cp) : "Warning";
+    result.message = text;
 }
 
 }  // namespace
@@ -150,30 +196,52 @@ bool EncodeTargetIsSource(const std::string& source, const std::string& target) 
     std::error_code ec;
     if (!fs::exists(target, ec)) return false;
     std::vector<fs::path> files;
-    CollectScenarioFiles(source, files);
+    int openings = 0;
+    CollectScenarioFiles(source, files, openings);
     for (const fs::path& file : files)
         if (SameFile(file, target)) return true;
     return false;
 }
 
+EncodeResult EncodeScenarioReport(const std::string& source, const std::string& target) {
+    if (!CanReadRegularFile(source)) return Failure(kEncodeNoSourceText);
+    Encoding encoding(kEncodingSeed);
+    try {
+        encoding.Encode(source);
+    } catch (const BudgetSpent& spent) {
+        return Failure(spent.text);
+    }
+    std::error_code ec;
+    for (const std::string& file : encoding.files())
+        if (fs::exists(target, ec) && SameFile(file, target)) return Failure(kEncodeTargetIsSourceText);
+    if (!ReplaceFile(target, std::string(kEncodedHeader) + encoding.bytes()))
+        return Failure(kEncodeFailedText);
+
+    EncodeResult result{true, {}, {}, encoding.files(), {}};
+    const fs::path folder = fs::weakly_canonical(fs::absolute(source, ec), ec).parent_path();
+    for (const std::string& file : result.files)
+        if (Outside(file, folder)) result.outside.push_back(file);
+    Describe(result);
+    return result;
+}
+
 bool EncodeScenario(const std::string& source, const std::string& target) {
-    if (EncodeTargetIsSource(source, target)) return false;
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(kEncodedHeader.data(), static_cast<std::streamsize>(kEncodedHeader.size()));
-    Encoding(out, kEncodingSeed).Encode(source);
-    return Finish(out);
+    return EncodeScenarioReport(source, target).ok;
 }
 
 bool EncodeFile(const std::string& source, const std::string& target) {
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(target, ec);
     const std::uintmax_t written = (ec || size < kEncodedHeader.size()) ? 0 : size - kEncodedHeader.size();
-    if (!ReadSource(source)) return false;
-    std::ofstream out(target, std::ios::binary | std::ios::app);
-    if (!out) return false;
-    const bool read = Encoding(out, EncodingCounterAt(written)).Encode(source);
-    return Finish(out) && read;
+    if (!CanReadRegularFile(source)) return false;
+    Encoding encoding(EncodingCounterAt(written));
+    bool read = false;
+    try {
+        read = encoding.Encode(source);
+    } catch (const BudgetSpent&) {
+        return false;
+    }
+    return AppendToFile(target, encoding.bytes()) && read;
 }
 
 }  // namespace mirvol

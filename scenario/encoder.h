@@ -10,35 +10,66 @@
 // A zero byte in a source is encoded like any other byte.  A source that is
 // itself encoded (it begins with "ESC") is decoded first and has no include
 // lines, as the player reads it.
+//
+// An encoding has the loader's budget of include openings
+// (kMaxIncludeOpenings; past it, the include error) and writes at most
+// kMaxEncodedBytes, reading at most as many bytes of sources: include lines
+// that fan out cannot make a file no one can play.  The target is written
+// whole or not at all: on any failure an old target is as it was.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/cp1251.h"
 
 namespace mirvol {
 
-// Shown by the editor when the chosen target is the scenario itself or one
-// of its include files (Windows-1251).
+// The most an encoding writes behind the header, and reads from its
+// sources: ten times what the player keeps of a scenario.
+constexpr std::size_t kMaxEncodedBytes = 1000000;
+
+// Shown when the chosen target is the scenario itself or one of its include
+// files (Windows-1251).
 constexpr std::string_view kEncodeTargetIsSourceText =
     "Нельзя записать кодированный сценарий поверх исходного файла"_cp;
 
-// Shown by the editor when the target could not be written (Windows-1251).
+// Shown when the target could not be written (Windows-1251).
 constexpr std::string_view kEncodeFailedText =
     "Не удалось записать кодированный сценарий"_cp;
+
+// Shown when the scenario cannot be opened as a file (Windows-1251).
+constexpr std::string_view kEncodeNoSourceText = "Не открыть файл"_cp;
+
+// Shown when the encoded scenario would be larger than kMaxEncodedBytes.
+constexpr std::string_view kEncodeTooLargeText =
+    "Кодированный сценарий больше 1000000 байт: файл не записан"_cp;
+
+// What an encoding did.
+struct EncodeResult {
+    bool ok = false;                    // the target was written
+    std::string caption;                // "Error", "Warning" or "Кодировать"
+    std::string message;                // Windows-1251: the failure, or the files packed
+    std::vector<std::string> files;     // packed, in the order first packed; the source first
+    std::vector<std::string> outside;   // those of `files` outside the scenario's folder
+};
+
+// Encodes `source` with its includes into `target`: "ESC", then the source
+// with the counter starting at its seed.  Refused, with nothing written,
+// when the source cannot be opened as a regular file, the target is the
+// source or one of its includes, the budget is spent, or the target cannot
+// be written.  On success `message` lists the files packed and warns of
+// those outside the scenario's folder (`caption` "Warning" then).
+EncodeResult EncodeScenarioReport(const std::string& source, const std::string& target);
+
+// EncodeScenarioReport(...).ok.
+bool EncodeScenario(const std::string& source, const std::string& target);
 
 // True when `target` exists and is the same file as `source` or as one of
 // the files that `source` includes, directly or through other includes.
 bool EncodeTargetIsSource(const std::string& source, const std::string& target);
-
-// Writes the whole target: "ESC", then the source encoded with the counter
-// starting at its seed.  A source that cannot be opened leaves a target of
-// "ESC" alone.  False, with nothing written, when the target is the source
-// or one of its includes (EncodeTargetIsSource); false too when the target
-// could not be created or fully written.
-bool EncodeScenario(const std::string& source, const std::string& target);
 
 // Appends one source, encoded, to the target.  The counter goes on from the
 // bytes already behind the target's header, so a target grows as one

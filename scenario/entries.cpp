@@ -1,10 +1,11 @@
 #include "scenario/entries.h"
 
-#include <fstream>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 
 #include "engine/cp1251.h"
+#include "engine/files.h"
 #include "scenario/scenario_file.h"
 
 namespace mirvol {
@@ -55,12 +56,11 @@ private:
 
 // The file's last byte; nothing when it is empty or cannot be read.
 std::optional<char> LastByte(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() <= 0) return std::nullopt;
-    in.seekg(-1, std::ios::end);
-    char c = 0;
-    if (!in.get(c)) return std::nullopt;
-    return c;
+    const File file = OpenRegularFile(path);
+    if (!file || std::fseek(file.get(), -1, SEEK_END) != 0) return std::nullopt;
+    const int c = std::getc(file.get());
+    if (c == EOF) return std::nullopt;
+    return static_cast<char>(c);
 }
 
 // The part the three entries share: the tests, the file, the head line.

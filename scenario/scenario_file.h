@@ -28,8 +28,8 @@ bool WriteScenarioLines(const std::string& path, const std::vector<std::string>&
 // existing file's permissions are kept.  On false `path` is as it was.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 
-// A scenario file opened for appending: the templates write their entries
-// through it.
+// A scenario file appended to: the templates write their entries through
+// it.  The entry is kept until Close, which appends it in one piece.
 class ScenarioAppender {
 public:
     explicit ScenarioAppender(const std::string& path);
@@ -42,12 +42,14 @@ public:
     // endLine is set.  The piece is written whole, whatever its length.
     void AppendText(std::string_view text, bool endLine);
 
-    // Flushes and closes the file; false when it could not be opened or a
-    // write failed.
+    // Appends what was written; false when the file is no regular file or
+    // a write failed.
     bool Close();
 
 private:
-    std::ofstream file_;
+    std::string path_;
+    std::string pending_;  // written by Close, in one append
+    bool ok_;              // the path is a regular file, or none yet
 };
 
 }  // namespace mirvol

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "engine/codepage.h"
+#include "tests/support/hostile.h"
 #include "play/script.h"
 #include "play/transcript.h"
 #include "scenario/unicode.h"
@@ -69,8 +72,12 @@ TEST(ParseScriptLineTest, Kinds) {
         {"close", ":close", ScriptLine::Close, "", ""},
         {"exit", ":exit", ScriptLine::Exit, "", ""},
         {"encode", ":encode a.scn  b.scc", ScriptLine::Encode, "a.scn", "b.scc"},
-        {"encode with one name", ":encode a.scn", ScriptLine::Command, ":encode a.scn", ""},
-        {"encode with three names", ":encode a b c", ScriptLine::Command, ":encode a b c", ""},
+        {"encode with quoted names", ":encode \"my game.scn\" \"out.scc\"", ScriptLine::Encode,
+         "my game.scn", "out.scc"},
+        {"encode with one name", ":encode a.scn", ScriptLine::Encode, "", ""},
+        {"encode with three names", ":encode a b c", ScriptLine::Encode, "", ""},
+        {"encode with an open quote", ":encode \"a b.scn c.scc", ScriptLine::Encode, "", ""},
+        {"encode alone", ":encode", ScriptLine::Encode, "", ""},
         {"run without a file", ":run", ScriptLine::Command, ":run", ""},
         {"run with an empty file", ":run ", ScriptLine::Command, ":run ", ""},
         {"close with more", ":close now", ScriptLine::Command, ":close now", ""},
@@ -592,6 +599,84 @@ TEST_F(PlayProgramTest, UnknownOptionIsAUsageError) {
         EXPECT_EQ(Program(dir, args, dir / "script.txt", &status), "");
         EXPECT_EQ(status, 2);
     }
+}
+
+// Hostile inputs through the program: each line ends at once with its
+// message box, and nothing on disk changes.
+TEST_F(PlayProgramTest, HostileInputsEndWithTheirMessage) {
+    using namespace mirvol::testing;
+    struct Case {
+        const char* id;
+        std::function<void()> write;  // in the working folder
+        std::string args;
+        std::string script;
+        std::vector<std::string> boxes;  // the transcript's "! " lines
+    };
+    const std::string demo = ScenarioBytes("#зал\n ИМЯ \"Зал\"\n");
+    const Case cases[] = {
+        {"pipe as the scenario", [] { MakeFifo("pipe.scn"); }, "", ":run pipe.scn\n",
+         {"! Error: Не открыть файл"}},
+        {"folder as the scenario", [] { fs::create_directory("dir.scn"); }, "dir.scn", "",
+         {"! Error: Не открыть файл"}},
+        {"device as the scenario", [] {}, "/dev/null", ":new /dev/null\n",
+         {"! Error: Не открыть файл", "! Error: Не открыть файл"}},
+        {"include fan-out", [] { WriteFanOut("main.scn"); }, "main.scn", "",
+         {"! ERROR: Не могу загрузить библиотеку"}},
+        {"output fan-out", [] { WriteOutputFanOut("main.scn"); }, "main.scn", "a0\n",
+         {"! ERROR: Уровень вложенности GOSUB слишком велик", "! Мирвол: Ошибка в программе."}},
+        {"encoder fan-out", [] { WriteFanOut("main.scn"); }, "", ":encode main.scn out.scc\n",
+         {"! Error: Не могу загрузить библиотеку"}},
+        {"encoder target a pipe",
+         [] {
+             WriteRaw("main.scn", kRoom);
+             MakeFifo("out.scc");
+         },
+         "", ":encode main.scn out.scc\n", {"! Error: Не удалось записать кодированный сценарий"}},
+        {"encode line with three names", [] {}, "", ":encode a b c\n",
+         {"! Error: :encode ИСТОЧНИК ЦЕЛЬ (имя с пробелами пишется в кавычках: \"мой "
+          "сценарий.scn\")"}},
+        {"a scenario named like an option after --", [demo] { WriteRaw("-x.scn", demo); },
+         "-- -x.scn", ":exit\n", {}},
+    };
+    const fs::path old = fs::current_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        c.write();
+        Write("script.txt", c.script);
+        const auto before = FolderState(dir);
+        const auto start = std::chrono::steady_clock::now();
+        int status = -1;
+        std::istringstream transcript(Play(dir, c.args, dir / "script.txt", &status));
+        EXPECT_LT(MillisecondsSince(start), 10000);
+        EXPECT_EQ(status, 0);
+        std::vector<std::string> boxes;
+        for (std::string line; std::getline(transcript, line);)
+            if (line.starts_with("! ")) boxes.push_back(line);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(FolderState(dir), before);
+        fs::current_path(old);
+    }
+}
+
+// ":encode" takes names with blanks in quotes, and tells of the files it
+// packed from outside the scenario's folder.
+TEST_F(PlayProgramTest, EncodeNamesWithBlanksAndOutsideFiles) {
+    fs::create_directories(dir / "my game");
+    Write("shared.scn", ScenarioBytes("$нож\n"));
+    Write("my game/main.scn", ScenarioBytes("#зал\n ИМЯ \"Зал\"\n^../shared.scn\n"));
+    Write("script.txt", ":encode \"my game/main.scn\" \"out game.scc\"\n:run out game.scc\n");
+    const std::string transcript = Play(dir, "", dir / "script.txt");
+    EXPECT_NE(transcript.find("> :encode \"my game/main.scn\" \"out game.scc\"\n"
+                              "! Warning: Закодировано файлов: 2\\nmy game/main.scn\\n"
+                              "my game/../shared.scn\\nВне папки сценария:\\n"
+                              "my game/../shared.scn\n"),
+              std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("> :run out game.scc\n[MainPane]\n|ЗАЛ\n"), std::string::npos)
+        << transcript;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,10 +12,17 @@
 #include "engine/loader.h"
 #include "engine/reader.h"
 #include "scenario/encoder.h"
+#include "scenario/unicode.h"
+#include "tests/support/hostile.h"
 #include "tests/support/support.h"
 
 using namespace mirvol;
 using mirvol::testing::Encoded;
+using mirvol::testing::FolderState;
+using mirvol::testing::MakeFifo;
+using mirvol::testing::MillisecondsSince;
+using mirvol::testing::WriteAmplification;
+using mirvol::testing::WriteFanOut;
 using mirvol::testing::EngineTest;
 using mirvol::testing::WinText;
 
@@ -45,9 +54,90 @@ TEST_F(EncoderTest, EmptyScenarioGivesTheHeaderAlone) {
     EXPECT_EQ(ReadAll("out.scc"), "ESC");
 }
 
-TEST_F(EncoderTest, MissingScenarioGivesTheHeaderAlone) {
-    ASSERT_TRUE(EncodeScenario("missing.scn", "out.scc"));
-    EXPECT_EQ(ReadAll("out.scc"), "ESC");
+// Every failure says why and leaves an old target as it was; no temporary
+// file is left behind.
+TEST_F(EncoderTest, FailuresAreReportedAndLeaveTheOldTarget) {
+    struct Case {
+        const char* id;
+        std::function<void()> write;  // besides main.scn and the old out.scc
+        std::string source;
+        std::string target;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing scenario", [] {}, "missing.scn", "out.scc", "Не открыть файл"},
+        {"scenario is a folder", [] { std::filesystem::create_directory("dir.scn"); }, "dir.scn",
+         "out.scc", "Не открыть файл"},
+        {"scenario is a pipe", [] { MakeFifo("pipe.scn"); }, "pipe.scn", "out.scc",
+         "Не открыть файл"},
+        {"scenario is a device", [] {}, "/dev/null", "out.scc", "Не открыть файл"},
+        {"target is the scenario", [] {}, "main.scn", "main.scn",
+         "Нельзя записать кодированный сценарий поверх исходного файла"},
+        {"target is a pipe", [] { MakeFifo("pipe.scc"); }, "main.scn", "pipe.scc",
+         "Не удалось записать кодированный сценарий"},
+        {"target in no folder", [] {}, "main.scn", "no-such-folder/out.scc",
+         "Не удалось записать кодированный сценарий"},
+        {"target is a folder", [] {}, "main.scn", ".", "Не удалось записать кодированный сценарий"},
+        {"include fan-out", [] { WriteFanOut("main.scn"); }, "main.scn", "out.scc",
+         "Не могу загрузить библиотеку"},
+        {"include amplification", [] { WriteAmplification("main.scn"); }, "main.scn", "out.scc",
+         "Кодированный сценарий больше 1000000 байт: файл не записан"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::filesystem::current_path(dir);
+        WriteBytes("main.scn", "#a\r\n");
+        WriteBytes("out.scc", "old");
+        c.write();
+        const auto before = FolderState(dir);
+        const auto start = std::chrono::steady_clock::now();
+        const EncodeResult result = EncodeScenarioReport(c.source, c.target);
+        EXPECT_LT(MillisecondsSince(start), 5000);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.caption, "Error");
+        EXPECT_EQ(Utf8FromWin(result.message), c.message);
+        EXPECT_EQ(FolderState(dir), before);
+    }
+}
+
+// The result lists the files packed, in order, each once, and those that
+// lie outside the scenario's folder.
+TEST_F(EncoderTest, ListsThePackedFilesAndThoseOutsideTheFolder) {
+    std::filesystem::create_directories("game/lib");
+    WriteBytes("game/lib/items.scn", "$b\r\n");
+    WriteBytes("shared.scn", "@c\r\n");
+    const std::string outside = std::filesystem::absolute("shared.scn").string();
+    struct Case {
+        const char* id;
+        std::string main;
+        std::vector<std::string> files;
+        std::vector<std::string> outside;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {"no includes", "#a\r\n", {"game/main.scn"}, {}, "Кодировать"},
+        {"a subfolder, twice", "#a\r\n^lib/items.scn\r\n^lib/items.scn\r\n",
+         {"game/main.scn", "game/lib/items.scn"}, {}, "Кодировать"},
+        {"a file above the folder", "#a\r\n^../shared.scn\r\n",
+         {"game/main.scn", "game/../shared.scn"}, {"game/../shared.scn"}, "Warning"},
+        {"an absolute name", "#a\r\n^" + outside + "\r\n", {"game/main.scn", outside}, {outside},
+         "Warning"},
+        {"a missing include is not listed", "#a\r\n^none.scn\r\n", {"game/main.scn"}, {},
+         "Кодировать"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        WriteBytes("game/main.scn", c.main);
+        const EncodeResult result = EncodeScenarioReport("game/main.scn", "out.scc");
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.files, c.files);
+        EXPECT_EQ(result.outside, c.outside);
+        EXPECT_EQ(Utf8FromWin(result.caption), c.caption);
+        for (const std::string& file : c.files)
+            EXPECT_NE(result.message.find(file), std::string::npos) << file;
+    }
 }
 
 TEST_F(EncoderTest, WritesTheScenarioAsItShouldDecode) {
@@ -200,12 +290,6 @@ TEST_F(EncoderTest, IncludesEndAtTheNestingLimit) {
     EXPECT_NE(decoded.find("x" + std::to_string(kMaxIncludeDepth - 1) + "\r\n"),
               std::string::npos);
     EXPECT_EQ(decoded.find("x" + std::to_string(kMaxIncludeDepth) + "\r\n"), std::string::npos);
-}
-
-TEST_F(EncoderTest, TargetThatCannotBeCreatedIsReported) {
-    WriteBytes("main.scn", "#a\r\n");
-    EXPECT_FALSE(EncodeScenario("main.scn", "no-such-folder/out.scc"));
-    EXPECT_FALSE(EncodeScenario("main.scn", "."));
 }
 
 TEST_F(EncoderTest, TheLoaderReadsTheTargetBack) {

@@ -1,0 +1,44 @@
+// Writing files so that a failure never loses what was there.
+//
+// ReplaceFile writes a whole file atomically: the bytes go to a temporary
+// file beside the target, are flushed to the disk, and the temporary file
+// then takes the target's place by a rename.  On any failure the target is
+// as it was and the temporary file is gone.  AppendToFile adds bytes to the
+// end of an existing regular file.
+//
+// The system calls go through WriteCalls, which tests and fuzz targets
+// replace to inject faults: short writes, a full disk, a refused file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace mirvol {
+
+// The calls the writers make; each has the system call's contract.
+struct WriteCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*write)(int fd, const void* data, size_t size);
+    int (*fsync)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+
+// The calls in use: the system's unless a test has put others in place.
+WriteCalls& FileWriteCalls();
+
+// The system's own calls.
+WriteCalls SystemWriteCalls();
+
+// Replaces `path` by `bytes`, keeping an old file's permissions (and, where
+// allowed, its owner).  A symbolic link is followed, so it keeps pointing at
+// the written file.  False, with `path` as it was, when anything fails or an
+// existing `path` is no regular file (a folder, a device, a pipe).
+bool ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Appends `bytes` to the regular file `path`, created when missing; false
+// when it is no regular file or a write fails (what was written stays).
+bool AppendToFile(const std::string& path, std::string_view bytes);
+
+}  // namespace mirvol
