@@ -29,8 +29,8 @@ File OpenRegularFile(const std::string& name, FileIdentity* identity) {
 
 bool CanReadRegularFile(const std::string& name) { return OpenRegularFile(name) != nullptr; }
 
-bool ReadRegularFile(const std::string& name, std::string& bytes) {
-    File file = OpenRegularFile(name);
+bool ReadRegularFile(const std::string& name, std::string& bytes, FileIdentity* identity) {
+    File file = OpenRegularFile(name, identity);
     if (!file) return false;
     bytes.clear();
     char buffer[65536];

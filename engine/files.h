@@ -35,7 +35,8 @@ File OpenRegularFile(const std::string& name, FileIdentity* identity = nullptr);
 bool CanReadRegularFile(const std::string& name);
 
 // Reads the whole regular file into `bytes`; false when it cannot be opened
-// as one or a read fails.
-bool ReadRegularFile(const std::string& name, std::string& bytes);
+// as one or a read fails.  `identity`, when given, receives the file's.
+bool ReadRegularFile(const std::string& name, std::string& bytes,
+                     FileIdentity* identity = nullptr);
 
 }  // namespace mirvol

@@ -31,12 +31,13 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 struct Source {
     std::string bytes;
     bool includes = true;
+    FileIdentity identity{};
 };
 
 // Reads a regular file; nothing when it cannot be read.
 std::optional<Source> ReadSource(const std::string& name) {
     Source source;
-    if (!ReadRegularFile(name, source.bytes)) return std::nullopt;
+    if (!ReadRegularFile(name, source.bytes, &source.identity)) return std::nullopt;
     if (IsEncoded(source.bytes)) {
         source.bytes = DecodeBytes(source.bytes);
         source.includes = false;
@@ -87,17 +88,17 @@ public:
         if (!open_.empty() && ++openings_ > static_cast<std::size_t>(kMaxIncludeOpenings))
             throw BudgetSpent{ScriptErrorText(err::CannotInclude)};
         if (open_.size() >= static_cast<std::size_t>(kMaxIncludeDepth)) return false;
-        for (const fs::path& open : open_)
-            if (SameFile(open, name)) return false;
         std::optional<Source> source = ReadSource(name);
         if (!source) return false;
+        for (const FileIdentity& open : open_)
+            if (open == source->identity) return false;
         read_ += source->bytes.size();
         if (read_ > kMaxEncodedBytes) throw BudgetSpent{kEncodeTooLargeText};
-        Packed(name);
+        Packed(name, source->identity);
         std::string& bytes = source->bytes;
         if (!open_.empty() && !bytes.empty() && bytes.back() != '\n')
             bytes += bytes.back() == '\r' ? "\n" : "\r\n";
-        open_.emplace_back(name);
+        open_.push_back(source->identity);
         std::string chunk;
         for (std::size_t pos = 0; pos < bytes.size();) {
             chunk.clear();
@@ -136,16 +137,18 @@ private:
     }
 
     // Adds a file to the list of those packed, once.
-    void Packed(const std::string& name) {
-        for (const std::string& known : packed_)
-            if (known == name || SameFile(known, name)) return;
+    void Packed(const std::string& name, const FileIdentity& identity) {
+        for (const FileIdentity& known : packedIds_)
+            if (known == identity) return;
         packed_.push_back(name);
+        packedIds_.push_back(identity);
     }
 
     std::string out_;
     EncodingCounter counter_;
-    std::vector<fs::path> open_;
-    std::vector<std::string> packed_;
+    std::vector<FileIdentity> open_;      // the files being encoded, outermost first
+    std::vector<std::string> packed_;     // the files packed, as named
+    std::vector<FileIdentity> packedIds_; // and their identities
     std::size_t openings_ = 0;  // include files opened
     std::size_t read_ = 0;      // source bytes read
 };
