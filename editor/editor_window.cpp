@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -18,9 +19,13 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -35,9 +40,11 @@
 #include "editor/map_panel.h"
 #include "editor/outline_panel.h"
 #include "editor/diagnostics_panel.h"
+#include "editor/recovery.h"
 #include "engine/errors.h"
 #include "platform/settings.h"
 #include "scenario/encoder.h"
+#include "scenario/file_kind.h"
 #include "scenario/scenario_file.h"
 #include "scenario/web_page.h"
 
@@ -47,6 +54,9 @@ namespace {
 
 const QString kNoScenario = QStringLiteral("Нет открытого сценария");
 const QString kNewScenarioName = QStringLiteral("noname.scn");
+const QString kAppName = QStringLiteral("Мирвол");
+// How often unsaved edits go to the recovery file.
+constexpr int kRecoveryMilliseconds = 3000;
 
 // An absolute form of a name, so that it survives a change of the working
 // directory.
@@ -67,10 +77,22 @@ bool TouchForAppend(const std::string& fileName) {
 }  // namespace
 
 EditorWindow::EditorWindow(Platform& platform) : platform_(platform) {
-    setWindowTitle(QStringLiteral("Редактор"));
     BuildControls();
     CreatePanels();
     BuildMenus();
+    recovery_ = new RecoveryFile(this);
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->start(kRecoveryMilliseconds);
+    connect(recoveryTimer_, &QTimer::timeout, this, [this] {
+        if (unsavedSinceKept_) KeepRecovery();
+    });
+    // Any change of the text that is not a load is an edit, also one made
+    // by setPlainText (which clears the document's own mark).
+    connect(memo_->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (loading_) return;
+        unsavedSinceKept_ = true;
+        SetModified(true);
+    });
     resize(696, 480);
     if (const QScreen* screen = this->screen()) {
         QRect frame = geometry();
@@ -315,17 +337,91 @@ void EditorWindow::SetCurrent(const std::string& fileName, const QString& shown)
     currentName_ = fileName;
     status_->setText(shown);
     outline_->SetScenarioFile(fileName);
+    utf8_ = false;
+    readOnly_.clear();
+    UpdateTitle();
+    // A change of file is a moment worth keeping.
+    if (modified_) KeepRecovery();
+}
+
+void EditorWindow::UpdateTitle() {
+    QString title = kAppName;
+    if (!currentName_.empty()) {
+        QString name = QFileInfo(ShownFileName(currentName_)).fileName() + QStringLiteral("[*]");
+        if (!readOnly_.isEmpty()) name += QStringLiteral(" (только чтение)");
+        title = name + QStringLiteral(" — ") + kAppName;
+    }
+    setWindowTitle(title);
+    setWindowModified(modified_);
+}
+
+void EditorWindow::SetModified(bool modified) {
+    modified_ = modified;
+    setWindowModified(modified);
+    if (!modified) recovery_->Drop();
+}
+
+void EditorWindow::KeepRecovery() {
+    unsavedSinceKept_ = false;
+    if (!modified_) return;
+    recovery_->Keep(ShownFileName(currentName_), memo_->toPlainText());
 }
 
 void EditorWindow::ForgetScenario() {
     if (currentName_.empty()) return;
     currentName_.clear();
     status_->setText(kNoScenario);
+    UpdateTitle();
+}
+
+bool EditorWindow::MaybeSave() {
+    if (currentName_.empty() || !modified_) return true;
+    switch (AskToSave(platform_, QFileInfo(ShownFileName(currentName_)).fileName())) {
+        case SaveChoice::Save:
+            if (!readOnly_.isEmpty()) {
+                SaveAs();
+                return !modified_;
+            }
+            return Save();
+        case SaveChoice::Discard:
+            return true;
+        case SaveChoice::Cancel:
+            break;
+    }
+    return false;
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+    bool close = false;
+    RunCommand(platform_, [&] { close = MaybeSave(); });
+    if (!close) {
+        event->ignore();
+        return;
+    }
+    recovery_->Drop();
+    event->accept();
 }
 
 void EditorWindow::NewScenario() {
-    memo_->clear();
-    SetCurrent(Absolute(FileName(kNewScenarioName)), kNewScenarioName);
+    // Not at start-up, when nothing can be unsaved yet.
+    if (!MaybeSave()) return;
+    SetText(QString());
+    const std::string fileName = Absolute(FileName(kNewScenarioName));
+    // A non-empty "noname.scn" is somebody's work: it is set aside first.
+    const SetAside kept = SetAsideIfNotEmpty(fileName, std::time(nullptr));
+    if (kept.needed && !kept.done) {
+        // It cannot be set aside, so it is opened rather than emptied.
+        SetCurrent(fileName, kNewScenarioName);
+        memo_->show();
+        LoadProg();
+        status_->setText(kNewScenarioName +
+                         QStringLiteral(" — прежний текст не удалось отложить, он открыт"));
+        return;
+    }
+    SetCurrent(fileName, kNewScenarioName);
+    if (kept.done)
+        status_->setText(kNewScenarioName + QStringLiteral(" — прежний текст сохранён в %1")
+                                                .arg(ShownFileName(kept.backup)));
     if (!WriteScenarioLines(currentName_, {}))
         Box(QStringLiteral("Не удалось создать файл %1").arg(ShownFileName(currentName_)),
              QStringLiteral("Error"));
@@ -333,26 +429,47 @@ void EditorWindow::NewScenario() {
 }
 
 void EditorWindow::OpenScenario() {
+    if (!MaybeSave()) return;
     if (const std::optional<QString> chosen =
-            platform_.OpenFileName(QStringLiteral("*.scn"), QStringLiteral("scn"), false))
+            platform_.OpenFileName(QStringLiteral("*.scn"), QStringLiteral("scn"), false)) {
         OpenChosen(*chosen);
+        return;
+    }
     memo_->show();
     LoadProg();
 }
 
 void EditorWindow::OpenFile(const QString& path) {
-    OpenChosen(path);
-    memo_->show();
-    LoadProg();
+    if (MaybeSave()) OpenChosen(path);
 }
 
 void EditorWindow::OpenChosen(const QString& chosen) {
     const std::string fileName = Absolute(FileName(chosen));
+    std::error_code ec;
+    if (std::filesystem::exists(fileName, ec)) {
+        // Shown only when it is text; otherwise nothing changes.
+        if (!LoadFile(fileName)) return;
+        const QString reason = readOnly_;
+        const bool utf8 = utf8_;
+        SetCurrent(fileName, ShownFileName(fileName));
+        readOnly_ = reason;
+        utf8_ = utf8;
+        if (!readOnly_.isEmpty())
+            status_->setText(ShownFileName(fileName) + QStringLiteral(" — только чтение: ") +
+                             readOnly_);
+        UpdateTitle();
+        EnterFolderOf(fileName);
+        AddRecent(fileName);
+        memo_->show();
+        return;
+    }
     const bool opened = TouchForAppend(fileName);
     if (!opened) Box(QStringLiteral("File not found"), QStringLiteral("Warning"));
     SetCurrent(fileName, ShownFileName(fileName));
     EnterFolderOf(fileName);
     if (opened) AddRecent(fileName);
+    memo_->show();
+    LoadProg();
 }
 
 QStringList EditorWindow::RecentFiles() const {
@@ -384,36 +501,132 @@ void EditorWindow::FillRecentMenu() {
 }
 
 void EditorWindow::CloseScenario() {
+    if (!MaybeSave()) return;
     ForgetScenario();
-    memo_->clear();
+    SetText(QString());
     memo_->hide();
+}
+
+namespace {
+
+QString Character(char32_t c) { return QString::fromUcs4(&c, 1); }
+
+// Why a file is not shown as text, for the box that names it.
+QString RefusalText(ReadStatus status) {
+    switch (status) {
+        case ReadStatus::NotRegular:
+            return QStringLiteral("это не обычный файл (папка, устройство или канал)");
+        case ReadStatus::TooLarge:
+            return QStringLiteral("он больше %1 МБ, сценарий не бывает так велик")
+                .arg(kMaxScenarioBytes / (1024 * 1024));
+        case ReadStatus::Missing:
+            return QStringLiteral("его нет");
+        case ReadStatus::Failed:
+        case ReadStatus::Read:
+            break;
+    }
+    return QStringLiteral("его не удалось прочитать");
+}
+
+}  // namespace
+
+bool EditorWindow::LoadFile(const std::string& fileName) {
+    const QString shown = ShownFileName(fileName);
+    std::string bytes;
+    const ReadStatus status = ReadFileBytes(fileName, bytes);
+    if (status != ReadStatus::Read) {
+        Box(QStringLiteral("Не открыть файл %1: %2.").arg(shown, RefusalText(status)),
+            QStringLiteral("Error"));
+        return false;
+    }
+    const FileCheck check = CheckScenarioBytes(bytes);
+    if (check.kind == FileKind::Encoded) {
+        const int answer = platform_.Ask(
+            QStringLiteral("Файл %1 — закодированный сценарий, его нельзя открыть как текст.\n"
+                           "Запустить игру?")
+                .arg(shown),
+            kAppName, {QStringLiteral("Запустить"), QStringLiteral("Отмена")});
+        if (answer == 0 && game_) {
+            EnterFolderOf(fileName);
+            game_->RunFromEditor(fileName);
+        }
+        return false;
+    }
+    if (check.kind == FileKind::Binary) {
+        Box(QStringLiteral("Файл %1 не похож на сценарий: в строке %2, позиции %3 стоит "
+                           "управляющий байт %4.\nФайл не открыт.")
+                .arg(shown)
+                .arg(check.at.line)
+                .arg(check.at.column)
+                .arg(static_cast<unsigned>(check.character)),
+            QStringLiteral("Error"));
+        return false;
+    }
+    ShowText(bytes, check);
+    utf8_ = check.kind == FileKind::Utf8;
+    readOnly_.clear();
+    if (check.kind == FileKind::Unmappable)
+        readOnly_ = QStringLiteral("%1 в строке %2, позиции %3 нельзя записать обратно без потерь")
+                        .arg(check.unicode ? QStringLiteral("знак «%1»").arg(Character(check.character))
+                                           : QStringLiteral("знак с кодом %1").arg(check.character))
+                        .arg(check.at.line)
+                        .arg(check.at.column);
+    else if (::access(fileName.c_str(), W_OK) != 0)
+        readOnly_ = QStringLiteral("нет права на запись");
+    if (utf8_)
+        Box(QStringLiteral("Файл %1 записан в кодировке UTF-8 и показан в переводе.\n"
+                           "В кодировке 866 он будет сохранён только с вашего согласия, "
+                           "прежний файл останется рядом как %2.")
+                .arg(shown, shown + QStringLiteral(".utf8~")),
+            kAppName);
+    if (!readOnly_.isEmpty())
+        Box(QStringLiteral("Файл %1 открыт только для чтения: %2.\n"
+                           "Его можно запустить; изменения сохраняйте под другим именем.")
+                .arg(shown, readOnly_),
+            QStringLiteral("Warning"));
+    return true;
+}
+
+void EditorWindow::ShowText(const std::string& bytes, const FileCheck& check) {
+    // Every line is followed by a line end, so the text area's last paragraph
+    // is the empty one after it, where typing goes on (see TextLines).
+    const bool utf8 = check.kind == FileKind::Utf8 || check.unicode;
+    QString text;
+    for (const std::string& line : utf8 ? SplitLines(bytes) : ScenarioLines(bytes)) {
+        text += utf8 ? QString::fromStdString(line) : FromWin(line);
+        text += QLatin1Char('\n');
+    }
+    SetText(text);
+}
+
+void EditorWindow::SetText(const QString& text) {
+    loading_ = true;
+    // When the file only grew (a template appended an entry), the new lines
+    // are added as one step that undo takes back, and the view stays put.
+    const QString shown = memo_->toPlainText();
+    if (!shown.isEmpty() && text.size() > shown.size() && text.startsWith(shown)) {
+        QTextCursor end(memo_->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(text.mid(shown.size()));
+    } else {
+        memo_->setPlainText(text);
+    }
+    loading_ = false;
+    SetModified(false);
 }
 
 void EditorWindow::LoadProg() {
     if (currentName_.empty()) return;
-    std::vector<std::string> lines;
-    if (!ReadScenarioLines(currentName_, lines)) {
-        // The text area keeps what it shows, unsaved edits included.
-        Box(QStringLiteral("Не открыть файл"), QStringLiteral("Error"));
-        return;
-    }
-    // Every line is followed by a line end, so the text area's last paragraph
-    // is the empty one after it, where typing goes on (see TextLines).
-    QString text;
-    for (const std::string& line : lines) {
-        text += FromWin(line);
-        text += QLatin1Char('\n');
-    }
-    // When the file only grew (a template appended an entry), the new lines
-    // are added as one step that undo takes back, and the view stays put.
-    const QString shown = memo_->toPlainText();
-    if (text.size() > shown.size() && text.startsWith(shown)) {
-        QTextCursor end(memo_->document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(text.mid(shown.size()));
-        return;
-    }
-    memo_->setPlainText(text);
+    // The text area keeps what it shows, unsaved edits included, when the
+    // file cannot be shown.
+    if (!LoadFile(currentName_)) return;
+    UpdateTitle();
+}
+
+void EditorWindow::ShowAppended() {
+    LoadProg();
+    memo_->moveCursor(QTextCursor::End);
+    memo_->ensureCursorVisible();
 }
 
 namespace {
@@ -430,23 +643,70 @@ std::vector<std::string> TextLines(const QPlainTextEdit& memo) {
     return lines;
 }
 
-bool SaveText(Platform& platform, const std::string& fileName, const QPlainTextEdit& memo) {
-    if (WriteScenarioLines(fileName, TextLines(memo))) return true;
-    platform.MessageBox(QStringLiteral("Не удалось сохранить файл %1\n"
-                                       "Файл на диске остался прежним.")
-                            .arg(ShownFileName(fileName)),
-                        QStringLiteral("Error"));
-    return false;
-}
-
 }  // namespace
+
+bool EditorWindow::SaveTo(const std::string& fileName) {
+    const QString shown = ShownFileName(fileName);
+    const QByteArray utf8 = memo_->toPlainText().toUtf8();
+    if (const auto bad = FirstUnmappable(
+            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())))) {
+        Box(QStringLiteral("Знак «%1» в строке %2, позиции %3 нельзя записать в сценарий "
+                           "(кодировка 866).\nФайл %4 не сохранён.")
+                .arg(Character(bad->second))
+                .arg(bad->first.line)
+                .arg(bad->first.column)
+                .arg(shown),
+            QStringLiteral("Error"));
+        return false;
+    }
+    const WriteResult result = WriteScenarioFile(fileName, TextLines(*memo_));
+    if (result == WriteResult::Failed) {
+        Box(QStringLiteral("Не удалось сохранить файл %1\nФайл на диске остался прежним.")
+                .arg(shown),
+            QStringLiteral("Error"));
+        return false;
+    }
+    SetModified(false);
+    if (result == WriteResult::InPlace)
+        status_->setText(shown + QStringLiteral(" — сохранён поверх прежнего: в папке нельзя "
+                                                "создать временный файл"));
+    return true;
+}
 
 bool EditorWindow::Save() {
     if (currentName_.empty()) {
         Box(QStringLiteral("Scenario not open"), QStringLiteral("Warning"));
         return false;
     }
-    return SaveText(platform_, currentName_, *memo_);
+    const QString shown = ShownFileName(currentName_);
+    if (!readOnly_.isEmpty()) {
+        Box(QStringLiteral("Файл %1 открыт только для чтения: %2.\n"
+                           "Сохраните текст под другим именем («Сохранить как ...»).")
+                .arg(shown, readOnly_),
+            QStringLiteral("Warning"));
+        return false;
+    }
+    if (utf8_) {
+        const std::string backup = currentName_ + ".utf8~";
+        const int answer = platform_.Ask(
+            QStringLiteral("Файл %1 записан в кодировке UTF-8. Сохранить его в кодировке 866?\n"
+                           "Прежний файл останется рядом как %2.")
+                .arg(shown, ShownFileName(backup)),
+            kAppName, {QStringLiteral("Сохранить в 866"), QStringLiteral("Отмена")});
+        if (answer != 0) return false;
+        std::error_code ec;
+        std::filesystem::copy_file(currentName_, backup,
+                                   std::filesystem::copy_options::skip_existing, ec);
+        if (ec) {
+            Box(QStringLiteral("Не удалось сохранить копию %1\nФайл на диске остался прежним.")
+                    .arg(ShownFileName(backup)),
+                QStringLiteral("Error"));
+            return false;
+        }
+    }
+    if (!SaveTo(currentName_)) return false;
+    utf8_ = false;
+    return true;
 }
 
 void EditorWindow::SaveAs() {
@@ -455,10 +715,15 @@ void EditorWindow::SaveAs() {
     if (!chosen) return;
     const std::string fileName = Absolute(FileName(*chosen));
     // The chosen name becomes current only once the text is in it.
-    if (!SaveText(platform_, fileName, *memo_)) return;
+    if (!SaveTo(fileName)) return;
     SetCurrent(fileName, ShownFileName(fileName));
     EnterFolderOf(fileName);
     AddRecent(fileName);
+}
+
+bool EditorWindow::SaveBeforeAppend() {
+    if (!readOnly_.isEmpty() || utf8_ || modified_) return Save();
+    return true;
 }
 
 void EditorWindow::Encode() {
@@ -466,6 +731,8 @@ void EditorWindow::Encode() {
         Box(QStringLiteral("Scenario not open"), QStringLiteral("Warning"));
         return;
     }
+    // What is packed is the text as the author sees it.
+    if ((utf8_ || modified_) && !Save()) return;
     const std::optional<QString> chosen =
         platform_.SaveFileName(QStringLiteral("*.scc"), QStringLiteral("scc"));
     if (!chosen) return;
@@ -493,7 +760,10 @@ void EditorWindow::Publish() {
 }
 
 void EditorWindow::ShowTemplate(QWidget* window) {
-    Save();
+    if (currentName_.empty())
+        Box(QStringLiteral("Scenario not open"), QStringLiteral("Warning"));
+    else if (modified_ && readOnly_.isEmpty())
+        Save();
     if (!window) return;
     window->show();
     window->raise();
@@ -505,7 +775,12 @@ void EditorWindow::Run() {
         Box(kNoScenario, QStringLiteral("Warning"));
         return;
     }
-    if (!Save() || !game_) return;
+    // An unchanged or read-only file runs as it is on disk.
+    if (readOnly_.isEmpty() && (utf8_ || modified_) && !Save()) return;
+    if (!readOnly_.isEmpty() && modified_)
+        status_->setText(ShownFileName(currentName_) +
+                         QStringLiteral(" — запущен файл с диска, изменения не сохранены"));
+    if (!game_) return;
     EnterFolderOf(currentName_);
     if (game_->RunFromEditor(currentName_)) {
         diagnostics_->Clear();
@@ -545,6 +820,35 @@ void EditorWindow::GoToPlace(const std::string& fileName, int line, int column) 
     memo_->ensureCursorVisible();
     memo_->setFocus();
 }
+
+void EditorWindow::OfferRecovery() {
+    for (const RecoveryFile::Leftover& found : RecoveryFile::Leftovers()) {
+        const QString name = found.scenario.isEmpty() ? QStringLiteral("без имени")
+                                                      : found.scenario;
+        const int answer = platform_.Ask(
+            QStringLiteral("Остались несохранённые изменения сценария %1 (%2): программа "
+                           "завершилась, не сохранив их.\nВосстановить их?")
+                .arg(name, found.saved.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))),
+            kAppName,
+            {QStringLiteral("Восстановить"), QStringLiteral("Удалить"), QStringLiteral("Позже")});
+        if (answer == 1) QFile::remove(found.path);
+        if (answer != 0) continue;
+        if (!found.scenario.isEmpty()) {
+            const std::string fileName = FileName(found.scenario);
+            SetCurrent(fileName, found.scenario);
+            std::error_code ec;
+            if (std::filesystem::exists(fileName, ec) && LoadFile(fileName)) UpdateTitle();
+        }
+        memo_->show();
+        memo_->setPlainText(found.text);
+        SetModified(true);
+        UpdateTitle();
+        KeepRecovery();
+        QFile::remove(found.path);
+        return;
+    }
+}
+
 
 void EditorWindow::About() {
     Box(QStringLiteral("Мирвол v3.0\n\n"

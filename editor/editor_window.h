@@ -7,6 +7,16 @@
 // directory follows the folder of the scenario chosen with "Открыть" or
 // "Сохранить как ..." and of the scenario being run, so include lines,
 // continuations and a later "Создать" are taken from there.
+//
+// What is given to "Открыть" is looked at before it is shown: code page 866
+// text opens as it is; UTF-8 opens converted and is written back in code
+// page 866 only when the author agrees (the original kept beside it); an
+// encoded scenario is offered for play; binary files, folders, devices and
+// files far too large are refused.  A file that cannot be written back
+// unchanged (no write permission, characters a scenario file cannot hold)
+// opens read-only: it is run as it is and never saved over.  Unsaved edits
+// show in the title bar, are asked about before they would be lost and are
+// kept in a recovery file every few seconds.
 #pragma once
 
 #include <QMainWindow>
@@ -17,10 +27,12 @@
 
 class QAction;
 class QDockWidget;
+class QCloseEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QVBoxLayout;
+class QTimer;
 class QWidget;
 
 namespace mirvol {
@@ -32,6 +44,8 @@ class GameController;
 class Highlighter;
 class MapPanel;
 class OutlinePanel;
+class RecoveryFile;
+struct FileCheck;
 
 // What the templates use of the editor.
 class EditorServices {
@@ -51,6 +65,13 @@ public:
     // Forgets the current scenario (status line "Нет открытого сценария"),
     // leaving the text area as it is.
     virtual void ForgetScenario() = 0;
+
+    // Before an entry is appended to the current scenario: saves unsaved
+    // edits; false (a box shown) when the entry must not be appended.
+    virtual bool SaveBeforeAppend() = 0;
+
+    // After an entry was appended: reloads the text and shows its end.
+    virtual void ShowAppended() = 0;
 
     // The boxes and dialogs.
     virtual Platform& platform() = 0;
@@ -73,7 +94,23 @@ public:
     void LoadProg() override;
     void OpenScenario() override;
     void ForgetScenario() override;
+    bool SaveBeforeAppend() override;
+    void ShowAppended() override;
     Platform& platform() override { return platform_; }
+
+    // When the text area holds unsaved edits, asks whether to save them
+    // (save / don't save / cancel); false when the author cancelled or the
+    // save failed, so the command that would lose them stops.
+    bool MaybeSave();
+
+    // Offers back the unsaved edits a crashed or killed editor left.
+    void OfferRecovery();
+
+    // Whether the text area holds edits not yet saved.
+    bool IsModified() const { return modified_; }
+
+    // Why the current file is never written back ("" when it may be).
+    const QString& ReadOnlyReason() const { return readOnly_; }
 
     // The commands, as the menus and buttons run them.
     void NewScenario();   // "Создать"
@@ -118,6 +155,9 @@ public:
     // scenario, or another one (an include), which is opened first.
     void GoToPlace(const std::string& fileName, int line, int column);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void BuildMenus();
     void BuildEditMenu();
@@ -135,6 +175,17 @@ private:
     void SetCurrent(const std::string& fileName, const QString& shown);
     void ShowTemplate(QWidget* window);  // "Комнату", "Вещь", "Действие"
     void Box(const QString& text, const QString& caption);
+    // Reads, checks and shows a file; false (a box shown, nothing changed)
+    // when it is not to be shown as text.
+    bool LoadFile(const std::string& fileName);
+    void ShowText(const std::string& bytes, const FileCheck& check);
+    // Replaces the text area's text with a file's: not an edit.
+    void SetText(const QString& text);
+    void SetModified(bool modified);
+    // Saves the text area to the current file, or under `fileName`.
+    bool SaveTo(const std::string& fileName);
+    void UpdateTitle();
+    void KeepRecovery();
 
     Platform& platform_;
     std::string currentName_;
@@ -152,6 +203,13 @@ private:
     QWidget* itemTemplate_ = nullptr;
     QWidget* actionTemplate_ = nullptr;
     GameController* game_ = nullptr;
+    bool utf8_ = false;   // the current file is UTF-8, shown converted
+    QString readOnly_;    // why the current file is never written back
+    RecoveryFile* recovery_ = nullptr;
+    QTimer* recoveryTimer_ = nullptr;
+    bool unsavedSinceKept_ = false;
+    bool loading_ = false;
+    bool modified_ = false;  // edits not yet saved  // the text area is being filled from a file  // edits since the recovery file was written
 };
 
 }  // namespace mirvol

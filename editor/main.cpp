@@ -1,6 +1,7 @@
 // mirvol [FILE]: the editor and the game window.  FILE, when given, is opened
 // in the editor, or played at once when it is an encoded game.
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -19,5 +20,9 @@ int main(int argc, char** argv) {
     if (!arguments.isEmpty())
         mirvol::RunCommand(platform, [&] { shown = &windows->OpenArgument(arguments.constFirst()); });
     shown->show();
+    // Edits a crashed editor left are offered back once the window is up.
+    QTimer::singleShot(0, &windows->Editor(), [&] {
+        mirvol::RunCommand(platform, [&] { windows->Editor().OfferRecovery(); });
+    });
     return QApplication::exec();
 }

@@ -35,10 +35,13 @@ TemplateWindow::TemplateWindow(EditorServices& editor, const QString& caption, i
 }
 
 void TemplateWindow::AddEntry() {
+    // The entry goes after the text as the author sees it; when that cannot
+    // be saved nothing is appended and the typed text stays.
+    if (!editor_.CurrentScenarioName().empty() && !editor_.SaveBeforeAppend()) return;
     const AddResult result = Write(editor_.CurrentScenarioName());
     if (const std::optional<AddMessage> message = MessageFor(result))
         Box(FromWin(message->text), FromWin(message->caption));
-    if (result == AddResult::Added || result == AddResult::WriteFailed) editor_.LoadProg();
+    if (result == AddResult::Added) editor_.ShowAppended();
 }
 
 void TemplateWindow::AddAndClose() {

@@ -30,9 +30,11 @@ class TemplateWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // "Добавить": appends the form's entry to the current scenario, shows the
-    // warning when there is one, and has the editor reload its text unless
-    // nothing was written.  The fields keep their contents.
+    // "Добавить": has the editor save unsaved edits, appends the form's entry
+    // to the current scenario, shows the warning when there is one, and has
+    // the editor reload its text and show the new entry when it was added.
+    // A failed save or append leaves the editor's text as it is.  The fields
+    // keep their contents.
     void AddEntry();
 
     // "Добавить и закрыть": AddEntry, then hides the window, also after a

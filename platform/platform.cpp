@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 
 #include <exception>
@@ -102,6 +103,32 @@ QString PlaceCaption(const SourcePlace& place) {
                        .arg(place.line);
     if (!place.entry.empty()) text += QStringLiteral(", ") + FromWin(place.entry);
     return text;
+}
+
+int QtPlatform::Ask(const QString& text, const QString& caption, const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Question, caption, text);
+    QList<QAbstractButton*> added;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const bool last = i + 1 == buttons.size() && buttons.size() > 1;
+        added << box.addButton(buttons[i], last ? QMessageBox::RejectRole
+                                                : QMessageBox::AcceptRole);
+    }
+    if (!added.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(added.first()));
+        box.setEscapeButton(added.last());
+    }
+    box.exec();
+    return static_cast<int>(added.indexOf(box.clickedButton()));
+}
+
+SaveChoice AskToSave(Platform& platform, const QString& name) {
+    const int answer = platform.Ask(
+        QStringLiteral("В файле %1 есть несохранённые изменения.\nСохранить их?").arg(name),
+        QStringLiteral("Мирвол"),
+        {QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"), QStringLiteral("Отмена")});
+    if (answer == 0) return SaveChoice::Save;
+    if (answer == 1) return SaveChoice::Discard;
+    return SaveChoice::Cancel;
 }
 
 bool RunCommand(Platform& platform, const std::function<void()>& command) {

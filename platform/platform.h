@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -52,7 +53,20 @@ public:
     // The failure box: `text` (FailureMessage's, converted), the
     // application's title as caption, an error icon, one OK.
     virtual void ShowError(const QString& text) = 0;
+
+    // A modal question with the text, the caption and one button per entry
+    // of `buttons`, the first one the default and the last one the answer to
+    // Escape.  Answers the index of the button pressed, or -1 when the box
+    // was closed some other way.
+    virtual int Ask(const QString& text, const QString& caption, const QStringList& buttons) = 0;
 };
+
+// What to do with unsaved edits before they would be lost.
+enum class SaveChoice { Save, Discard, Cancel };
+
+// Asks "save / don't save / cancel" about the unsaved edits of the file
+// shown as `name`; closing the box cancels.
+SaveChoice AskToSave(Platform& platform, const QString& name);
 
 // The real thing: QMessageBox and QFileDialog.
 class QtPlatform : public Platform {
@@ -65,6 +79,7 @@ public:
     std::optional<QString> SaveFileName(const QString& pattern,
                                         const QString& defaultExt) override;
     void ShowError(const QString& text) override;
+    int Ask(const QString& text, const QString& caption, const QStringList& buttons) override;
 };
 
 // Gives a message box room for its whole caption in the title bar, however

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -27,13 +29,50 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The temporary files of writes of `target` start with this, then the
+// writing process's id, "-" and a number.
+std::string TemporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".tmp";
+}
+
+// Removes the temporary files beside `target` that writes by processes no
+// longer running left behind.
+void RemoveLeftovers(const fs::path& target) {
+    const std::string prefix = TemporaryPrefix(target);
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash > 9 ||
+            rest.find_first_not_of("0123456789-") != std::string::npos)
+            continue;
+        const long pid = std::stol(rest.substr(0, dash));
+        if (pid == ::getpid() || pid <= 0) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        fs::remove(entry.path(), ec);
+    }
+}
+
+// Writes the whole text over the file itself, cutting off what is left of
+// the old one: for a file whose folder takes no new files.
+bool WriteInPlace(const fs::path& target, std::string_view bytes) {
+    const int fd = FileWriteCalls().open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes) &&
+              ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && FileWriteCalls().fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
 // Creates a new file beside `target` that no one else uses; answers its
 // descriptor (-1 on failure) and its name.
 int CreateTemporaryBeside(const fs::path& target, fs::path& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = target.parent_path() /
-               ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                std::to_string(attempt));
+               (TemporaryPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(attempt));
         const int fd = FileWriteCalls().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -57,16 +96,22 @@ WriteCalls& FileWriteCalls() {
     return calls;
 }
 
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
-    if (path.empty()) return false;
+WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    if (path.empty()) return WriteResult::Failed;
     const fs::path target = Target(path);
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) return false;
+    if (existed && !S_ISREG(old.st_mode)) return WriteResult::Failed;
 
+    RemoveLeftovers(target);
     fs::path temporary;
     const int fd = CreateTemporaryBeside(target, temporary);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        const bool noRoom = errno == EACCES || errno == EPERM || errno == EROFS;
+        if (existed && noRoom && ::access(target.c_str(), W_OK) == 0 && WriteInPlace(target, bytes))
+            return WriteResult::InPlace;
+        return WriteResult::Failed;
+    }
     bool ok = WriteAll(fd, bytes) && FileWriteCalls().fsync(fd) == 0;
     if (ok && existed) {
         ok = ::fchmod(fd, old.st_mode & 07777) == 0;
@@ -77,7 +122,11 @@ bool ReplaceFile(const std::string& path, std::string_view bytes) {
     ok = ::close(fd) == 0 && ok;
     ok = ok && FileWriteCalls().rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    return ok ? WriteResult::Replaced : WriteResult::Failed;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes) {
+    return WriteFileAtomically(path, bytes) != WriteResult::Failed;
 }
 
 bool AppendToFile(const std::string& path, std::string_view bytes) {
@@ -87,8 +136,11 @@ bool AppendToFile(const std::string& path, std::string_view bytes) {
     if (fd < 0) return false;
     struct stat st {};
     const int flags = ::fcntl(fd, F_GETFL);
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 &&
-              ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && WriteAll(fd, bytes);
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = regular && flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
+              WriteAll(fd, bytes) && FileWriteCalls().fsync(fd) == 0;
+    // A part written is taken back: the file gets its old length again.
+    if (!ok && regular && ::ftruncate(fd, st.st_size) == 0) FileWriteCalls().fsync(fd);
     ok = ::close(fd) == 0 && ok;
     return ok;
 }

@@ -4,7 +4,7 @@
 // file beside the target, are flushed to the disk, and the temporary file
 // then takes the target's place by a rename.  On any failure the target is
 // as it was and the temporary file is gone.  AppendToFile adds bytes to the
-// end of an existing regular file.
+// end of a regular file whole or not at all.
 //
 // The system calls go through WriteCalls, which tests and fuzz targets
 // replace to inject faults: short writes, a full disk, a refused file.
@@ -31,14 +31,30 @@ WriteCalls& FileWriteCalls();
 // The system's own calls.
 WriteCalls SystemWriteCalls();
 
+// How a whole-file write went.
+enum class WriteResult {
+    Failed,    // nothing written: the file is as it was
+    Replaced,  // a temporary file beside it, flushed, took its place
+    InPlace,   // no temporary file could be made beside it (a folder the
+               // user cannot write): the whole text was made first, then
+               // written over the file itself
+};
+
+// Replaces `path` by `bytes` as ReplaceFile does.  Temporary files that an
+// earlier, killed write of the same file left beside it are removed first.
+// When the folder takes no new file but the file itself is writable, the
+// file is written over in place (answered as InPlace).
+WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
+
 // Replaces `path` by `bytes`, keeping an old file's permissions (and, where
 // allowed, its owner).  A symbolic link is followed, so it keeps pointing at
 // the written file.  False, with `path` as it was, when anything fails or an
 // existing `path` is no regular file (a folder, a device, a pipe).
 bool ReplaceFile(const std::string& path, std::string_view bytes);
 
-// Appends `bytes` to the regular file `path`, created when missing; false
-// when it is no regular file or a write fails (what was written stays).
+// Appends `bytes` to the regular file `path`, created when missing, and
+// flushes it to the disk; false when it is no regular file or a write fails,
+// and then the file is cut back to its old length: it never ends in a part.
 bool AppendToFile(const std::string& path, std::string_view bytes);
 
 }  // namespace mirvol

@@ -4,10 +4,12 @@
 // templates work in Windows-1251.
 #pragma once
 
-#include <fstream>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "scenario/file_write.h"
 
 namespace mirvol {
 
@@ -17,19 +19,39 @@ namespace mirvol {
 // file cannot be read.
 bool ReadScenarioLines(const std::string& path, std::vector<std::string>& lines);
 
+// The same split of bytes already read (code page 866 in, Windows-1251 out).
+std::vector<std::string> ScenarioLines(std::string_view bytes);
+
+// The split alone, the bytes unchanged.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
 // Writes the lines, each converted to code page 866 and ended by CR LF.  The
 // text goes to a temporary file beside `path`, which replaces `path` only
-// when everything was written; on false `path` is as it was.
+// when everything was written; the file keeps its permissions.  Temporary
+// files that an earlier, killed save of the same file left are removed.
+// On Failed `path` is as it was.
+WriteResult WriteScenarioFile(const std::string& path, const std::vector<std::string>& lines);
+
+// The same, for callers that only need to know whether it was written.
 bool WriteScenarioLines(const std::string& path, const std::vector<std::string>& lines);
 
-// Writes `bytes` to a temporary file beside `path` and puts it in place of
-// `path` (a symbolic link is followed) only when everything was written and
-// synced: a crash leaves the old file or the new one, never a part.  An
-// existing file's permissions are kept.  On false `path` is as it was.
+// Keeps a non-empty file out of the way of a new one: it is renamed beside
+// itself with the date and time `now` in its name ("noname.scn" becomes
+// "noname-2024-05-01-093000.scn", a number added when that exists).
+struct SetAside {
+    bool needed = false;  // the file existed and was not empty
+    bool done = false;    // it was renamed
+    std::string backup;   // its new name
+};
+SetAside SetAsideIfNotEmpty(const std::string& path, std::time_t now);
+
+// Writes `bytes` to `path` the same way; false when it was not written.
 bool WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 // A scenario file appended to: the templates write their entries through
-// it.  The entry is kept until Close, which appends it in one piece.
+// it.  The entry is kept until Close, which appends it in one piece; when
+// that fails the file is cut back to its old length, so it never ends in
+// half an entry.
 class ScenarioAppender {
 public:
     explicit ScenarioAppender(const std::string& path);
@@ -42,8 +64,8 @@ public:
     // endLine is set.  The piece is written whole, whatever its length.
     void AppendText(std::string_view text, bool endLine);
 
-    // Appends what was written; false when the file is no regular file or
-    // a write failed.
+    // Writes the entry, flushes and closes the file; false when it could not
+    // be opened or written (the file is then as it was).
     bool Close();
 
 private:

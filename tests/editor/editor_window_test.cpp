@@ -37,14 +37,24 @@ private slots:
     void init() { f.Start(); }
     void cleanup() { f.Stop(); }
 
-    void startUpEmptiesNonameAndMakesItCurrent() {
+    void startUpSetsAsideNonameAndMakesItCurrent() {
         f.WriteFile(f.Path("noname.scn"), "old text\r\n");
         f.Restart();
         QCOMPARE(f.ReadFile(f.Path("noname.scn")), QByteArray());
-        QCOMPARE(f.Editor().StatusText(), QStringLiteral("noname.scn"));
+        // The old text is kept beside it under a dated name, and the status
+        // line says where.
+        const QStringList kept = QDir(f.Folder()).entryList({QStringLiteral("noname-*.scn")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(f.ReadFile(f.Path(kept[0])), QByteArray("old text\r\n"));
+        QCOMPARE(f.Editor().StatusText(),
+                 QStringLiteral("noname.scn — прежний текст сохранён в ") + f.Path(kept[0]));
         QCOMPARE(QString::fromStdString(f.Editor().CurrentScenarioName()),
                  QFileInfo(f.Path("noname.scn")).absoluteFilePath());
-        QCOMPARE(f.Editor().windowTitle(), QStringLiteral("Редактор"));
+        QCOMPARE(f.Editor().windowTitle(), QStringLiteral("noname.scn[*] — Мирвол"));
+        // An empty one is simply reused.
+        f.Restart();
+        QCOMPARE(QDir(f.Folder()).entryList({QStringLiteral("noname-*.scn")}), kept);
+        QCOMPARE(f.Editor().StatusText(), QStringLiteral("noname.scn"));
         QVERIFY(!f.Editor().TextArea()->isHidden());
         QCOMPARE(Text(), QString());
         QVERIFY(f.platform.boxes.isEmpty());
@@ -64,6 +74,7 @@ private slots:
 
     void openOfAMissingNameCreatesAnEmptyFile() {
         f.Editor().TextArea()->setPlainText(QStringLiteral("unsaved"));
+        f.platform.choices.push_back(1);  // don't save
         f.platform.answers.push_back(f.Path("new.scn"));
         Press("N4");
         QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("open *.scn scn")});
@@ -86,6 +97,7 @@ private slots:
         f.WriteFile(f.Path("noname.scn"), f.Scenario("на диске\n"));
         if (!scenarioOpen) f.Editor().CloseScenario();
         f.Editor().TextArea()->setPlainText(QStringLiteral("unsaved"));
+        f.platform.choices.push_back(1);  // don't save
         f.platform.answers.push_back(std::nullopt);
         Press("N4");
         QCOMPARE(Text(), expected);

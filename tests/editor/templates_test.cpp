@@ -91,26 +91,27 @@ private slots:
         Set(&room, "Edit7", "низ1");
         QTest::keyClicks(room.findChild<QLineEdit*>(QStringLiteral("Edit8")),
                          QStringLiteral("grom"));
-        // Unsaved edits in the editor are replaced by the reload.
-        f.Editor().TextArea()->setPlainText(QStringLiteral("не сохранено"));
+        // Unsaved edits in the editor are saved first; the entry follows them.
+        f.Editor().TextArea()->setPlainText(QStringLiteral("#старт\n#прихожая\n"));
         Press(&room, "Button1");
         const QByteArray entry = GuiFixture::Scenario(
             "#зал\n Описание\n  \"Большой зал.\" \n  \"\" \n  \"Темно.\" \n Конец\n"
             " ИМЯ  \"Зал\" \n ИМЯ  \"холл\" \n ПЕРЕХОД дверь кухня\n СЕВЕР север1\n ЮГ юг1\n"
             " ЗАПАД запад1\n ВОСТОК   \n ВВЕРХ верх1\n ВНИЗ низ1\n СОБЫТИЕ grom\n");
-        QCOMPARE(Appended(), entry);
+        const QByteArray typed = GuiFixture::Scenario("#прихожая\n");
+        QCOMPARE(Appended(), typed + entry);
         QVERIFY(f.platform.boxes.isEmpty());
         QVERIFY(room.isVisible());
         QCOMPARE(room.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(),
                  QStringLiteral("зал"));
         QCOMPARE(f.Editor().TextArea()->toPlainText(),
-                 QStringLiteral("#старт\n#зал\n Описание\n  \"Большой зал.\" \n  \"\" \n"
+                 QStringLiteral("#старт\n#прихожая\n#зал\n Описание\n  \"Большой зал.\" \n  \"\" \n"
                                 "  \"Темно.\" \n Конец\n ИМЯ  \"Зал\" \n ИМЯ  \"холл\" \n"
                                 " ПЕРЕХОД дверь кухня\n СЕВЕР север1\n ЮГ юг1\n ЗАПАД запад1\n"
                                 " ВОСТОК   \n ВВЕРХ верх1\n ВНИЗ низ1\n СОБЫТИЕ grom\n"));
         // The fields are kept: a second add appends the entry again.
         Press(&room, "Button1");
-        QCOMPARE(Appended(), entry + entry);
+        QCOMPARE(Appended(), typed + entry + entry);
     }
 
     void itemWritesEveryField() {

@@ -17,6 +17,8 @@ public:
     QStringList boxes;    // "caption: text", in the order shown
     QStringList dialogs;  // "open *.scn scn", "open existing *.scn", "save *.scc scc"
     std::deque<std::optional<QString>> answers;  // the next dialogs' answers
+    QStringList questions;  // "caption: text [button|button]", in the order asked
+    std::deque<int> choices;  // the next questions' answers; none left: -1 (closed)
 
     QStringList places;   // the informative text of each box that has one
 
@@ -45,6 +47,15 @@ public:
 
     void ShowError(const QString& text) override {
         boxes << QStringLiteral("top level: ") + text;
+    }
+
+    int Ask(const QString& text, const QString& caption, const QStringList& buttons) override {
+        questions << caption + QStringLiteral(": ") + text + QStringLiteral(" [") +
+                         buttons.join(QLatin1Char('|')) + QLatin1Char(']');
+        if (choices.empty()) return -1;
+        const int choice = choices.front();
+        choices.pop_front();
+        return choice;
     }
 
 private:
