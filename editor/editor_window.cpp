@@ -624,9 +624,8 @@ void EditorWindow::LoadProg() {
 }
 
 void EditorWindow::ShowAppended() {
+    // The new lines are added below the text; the view stays where it was.
     LoadProg();
-    memo_->moveCursor(QTextCursor::End);
-    memo_->ensureCursorVisible();
 }
 
 namespace {

@@ -59,6 +59,9 @@ private:
     std::unique_ptr<AppWindows> windows_;
 };
 
+// The child process of the recovery test: never returns, it is killed.
+int RecoveryChild();
+
 // Test objects register themselves for the test program's main().
 std::vector<std::function<QObject*()>>& TestObjects();
 

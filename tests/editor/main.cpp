@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     // Recent files and window layouts go to a folder of the run's own.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    if (argc > 1 && QByteArray(argv[1]) == "--recovery-child") return mirvol::testing::RecoveryChild();
     int failures = 0;
     for (const auto& make : mirvol::testing::TestObjects()) {
         std::unique_ptr<QObject> test(make());
