@@ -26,9 +26,6 @@ bool ScenarioAppender::ok() const { return ok_; }
 
 void ScenarioAppender::WriteRaw(char c) { pending_ += c; }
 
-void ScenarioAppender::WriteRaw(char c) { entry_ += c; }
-
-// Every line end is written as CR LF, whatever the system.
 void ScenarioAppender::AppendText(std::string_view text, bool endLine) {
     pending_ += WinToDos(std::string(text));
     if (endLine) pending_ += "\r\n";
