@@ -81,10 +81,7 @@ bool GameController::RunFromEditor(const std::string& fileName) {
     bool started = false;
     try {
         started = RunScenario(fileName);
-        if (started) {
-            RememberScenario(fileName);
-            ShowLocationKeepingCursor();
-        }
+        if (started) ShowLocationKeepingCursor();
     } catch (...) {
         CloseGameWindow();
         return false;
@@ -160,7 +157,6 @@ bool GameController::NewGame(const std::string& fileName) {
             ReleaseScenarioText();
             return;
         }
-        RememberScenario(fileName);
         started = true;
         ReadToken();
         Began(":new ");
@@ -182,20 +178,14 @@ void GameController::About() {
 }
 
 bool GameController::PlayAgain() {
-    if (lastScenario_.empty()) return false;
-    const std::string fileName = lastScenario_;
+    if (scenarioFile_.empty()) return false;
+    const std::string fileName = scenarioFile_;  // a copy: the run sets it anew
     bool started = false;
     RunGuarded([&] {
         ClearPanes();
         started = RunFromEditor(fileName);
     });
     return started;
-}
-
-void GameController::RememberScenario(const std::string& fileName) {
-    std::error_code ec;
-    const std::filesystem::path path = std::filesystem::absolute(fileName, ec);
-    lastScenario_ = ec ? fileName : path.lexically_normal().string();
 }
 
 bool GameController::HasScenario() const { return HasScenarioText(); }
@@ -349,6 +339,7 @@ void GameController::Began(std::string_view line) {
     undo_.clear();
     played_.clear();
     if (recording_) *recording_ << line << NameFromWorkingFolder(scenarioFile_) << '\n' << std::flush;
+    if (onStarted_) onStarted_();
 }
 
 std::uint64_t GameController::ScenarioHash() {

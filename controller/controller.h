@@ -120,17 +120,17 @@ public:
     // and how; kNone at any other time.
     GameEnd HidingFor() const { return hidingFor_; }
 
-    // The scenario file of the last game started from the editor or with
-    // "Новая" (absolute); empty before the first.
-    const std::string& LastScenario() const { return lastScenario_; }
+    // Called whenever a new game starts (a run from the editor, "Новая",
+    // "Сыграть ещё раз"), before its window is shown; not for a restart, a
+    // load or an undo, which go on with the same game.
+    void OnGameStarted(std::function<void()> started) { onStarted_ = std::move(started); }
 
-    // "Сыграть ещё раз": the last scenario again from its start, in empty
-    // panes, as a run from the editor starts it.  False when none was started
-    // or it did not start again.
+    // "Сыграть ещё раз": ScenarioFile() again from its start, in empty
+    // panes, as a run from the editor starts it (a new game: nothing to
+    // undo).  False when none was started or it did not start again.
     bool PlayAgain();
 
 private:
-    void RememberScenario(const std::string& fileName);  // sets lastScenario_
     void Began(std::string_view line);  // a game started: ":run " or ":new "
     void Note(std::string line);       // one more script line played
     void Refuse(std::string_view text);  // a box with the application's title
@@ -153,7 +153,7 @@ private:
     std::vector<std::string> played_;
     std::unique_ptr<std::ofstream> recording_;
     GameEnd hidingFor_ = GameEnd::kNone;  // set only around a command's hides
-    std::string lastScenario_;
+    std::function<void()> onStarted_;     // told of each new game
 };
 
 }  // namespace mirvol

@@ -72,6 +72,7 @@ GameWindow::GameWindow(Platform& platform) : platform_(platform) {
     setWindowTitle(QStringLiteral("Мирвол 3.0 for WINDOWS"));
     BuildControls();
     controller_ = std::make_unique<GameController>(*this);
+    controller_->OnGameStarted([this] { StartCommandField(); });
     ChangeFontSize(0);  // the remembered size
 }
 
@@ -266,7 +267,7 @@ void GameWindow::ShowGameWindow() {
     show();
     raise();
     activateWindow();
-    StartCommandField();
+    commandField_->setFocus();  // what is typed stays: a new game clears it
     emit GameShown();
 }
 
@@ -358,7 +359,7 @@ void GameWindow::RunGame() {
 }
 
 void GameWindow::PlayAgain() {
-    const std::string fileName = controller_->LastScenario();
+    const std::string fileName = controller_->ScenarioFile();
     if (fileName.empty()) return;
     EnterFolderOf(fileName);  // include lines and continuations are taken from there
     controller_->PlayAgain();
@@ -372,7 +373,7 @@ void GameWindow::NewGame() {
     if (!chosen) return;
     const std::string fileName = FileName(*chosen);
     EnterFolderOf(fileName);  // continuations are taken from the game's folder
-    if (controller_->NewGame(fileName)) StartCommandField();
+    controller_->NewGame(fileName);
 }
 
 void GameWindow::SaveGame() {
@@ -385,15 +386,11 @@ void GameWindow::LoadGame() {
     const std::optional<QString> chosen =
         platform_.OpenFileName(QStringLiteral("*.sav"), QStringLiteral("sav"), true);
     if (!chosen) return;
-    const QString typed = commandField_->text();  // a restored game is no new game
     controller_->LoadGame(FileName(*chosen));
-    commandField_->setText(typed);
 }
 
 void GameWindow::UndoMove() {
-    const QString typed = commandField_->text();  // taking a move back keeps the typing
     controller_->Undo();
-    commandField_->setText(typed);
 }
 
 void GameWindow::RestartGame() { controller_->Restart(); }

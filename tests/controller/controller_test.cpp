@@ -330,14 +330,14 @@ TEST_F(ControllerTest, HidingTellsWhetherTheGameEnded) {
 // "Сыграть ещё раз" starts the last scenario started, from the editor or
 // with "Новая", in empty panes, from whatever folder is current.
 TEST_F(ControllerTest, PlayAgainStartsTheLastScenarioAfresh) {
-    EXPECT_TRUE(game.LastScenario().empty());
+    EXPECT_TRUE(game.ScenarioFile().empty());
     EXPECT_FALSE(game.PlayAgain());
     EXPECT_FALSE(out.windowShown);
 
     WriteScenario("hall.scn", kHall);
     WriteScenario("cellar.scn", kCellar);
     ASSERT_TRUE(game.RunFromEditor("hall.scn"));
-    EXPECT_EQ(game.LastScenario(), (dir / "hall.scn").string());
+    EXPECT_EQ(game.ScenarioFile(), (dir / "hall.scn").string());
     EXPECT_TRUE(Command("взять нож"));
     EXPECT_TRUE(Command("выход"));
     EXPECT_TRUE(Command("север"));
@@ -352,9 +352,9 @@ TEST_F(ControllerTest, PlayAgainStartsTheLastScenarioAfresh) {
 
     std::filesystem::current_path(dir);
     EXPECT_TRUE(game.NewGame("cellar.scn"));
-    EXPECT_EQ(game.LastScenario(), (dir / "cellar.scn").string());
+    EXPECT_EQ(game.ScenarioFile(), (dir / "cellar.scn").string());
     EXPECT_FALSE(game.NewGame("missing.scn"));  // a failed "Новая" keeps the last one
-    EXPECT_EQ(game.LastScenario(), (dir / "cellar.scn").string());
+    EXPECT_EQ(game.ScenarioFile(), (dir / "cellar.scn").string());
     EXPECT_TRUE(game.PlayAgain());
     EXPECT_EQ(Main(), (Lines{"ПОГРЕБ", "Сыро."}));
     EXPECT_EQ(Boxes(), Lines{"Error: Не открыть файл"});

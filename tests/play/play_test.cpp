@@ -128,15 +128,7 @@ protected:
                                int* status = nullptr) {
         const std::string command = "cd '" + cwd.string() + "' && '" MIRVOL_PLAY "' " + args +
                                     " < '" + input.string() + "'";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) return "popen failed";
-        std::string out;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-        const int rc = ::pclose(pipe);
-        if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        return out;
+        return testing::RunProgram(command, status);
     }
 };
 
