@@ -501,6 +501,29 @@ private slots:
         QVERIFY(f.platform.boxes.isEmpty());
     }
 
+    // While the same game goes on (a move taken back, a saved game loaded,
+    // the game begun anew) what is typed in the command field stays.
+    void commandFieldKeptInTheSameGame_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Отменить ход") << QStringLiteral("Отменить ход");
+        QTest::newRow("Загрузить игру") << QStringLiteral("Загрузить игру…");
+        QTest::newRow("Начать заново") << QStringLiteral("Начать заново");
+    }
+    void commandFieldKeptInTheSameGame() {
+        QFETCH(QString, caption);
+        f.RunFromEditor(kTower);
+        f.platform.answers.push_back(f.Path("kept.sav"));
+        Menu(QStringLiteral("Сохранить игру…"));
+        Menu(QStringLiteral("Начать заново"));  // a step to take back
+        Edit1()->setText(QStringLiteral("взять"));
+        if (caption.startsWith(QStringLiteral("Загрузить")))
+            f.platform.answers.push_back(f.Path("kept.sav"));
+        Menu(caption);
+        QVERIFY(f.Game().isVisible());
+        QCOMPARE(Edit1()->text(), QStringLiteral("взять"));
+        QCOMPARE(f.platform.boxes, QStringList{});
+    }
+
     // The end of a game stays readable in the editor's "Игра окончена"
     // panel, whichever way it ended; leaving a game shows no panel.
     // "Сыграть ещё раз" starts the same scenario afresh.
