@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -220,6 +221,11 @@ private:
     WorldGraph graph_;
     std::set<int> brought_;                       // items some line brings into play
     std::set<int> startedActions_;                // actions some line starts
+    // The ways a location's lines already lead: location slot, the
+    // direction's code or the passage keyword's, the passage name.  The game
+    // takes the first line of a way whose target is a location or a
+    // continuation; later lines of the same way are never taken.
+    std::set<std::tuple<int, std::uint8_t, std::string>> ways_;
 
     const char* Text() const { return g.ScenarioText.get(); }
 
@@ -544,6 +550,9 @@ int Checker::NeedItemAlias(const Tok* t, const Tok& after, std::string_view what
 void Checker::CheckWay(const Entry& e, const Line& line, std::size_t at, const std::string& way) {
     const Tok& key = line.toks[at - 1];
     const Tok* target = line.At(at);
+    const auto firstOfItsWay = [&] {
+        return ways_.insert({e.slot, line.toks[0].code, at > 1 ? way : std::string()}).second;
+    };
     WorldGraph::Exit exit;
     exit.from = e.slot;
     exit.way = U(way);
@@ -563,10 +572,11 @@ void Checker::CheckWay(const Entry& e, const Line& line, std::size_t at, const s
         }
         continuations_.push_back(found->string());
         exit.file = U(file->text);
-        graph_.exits.push_back(exit);
+        if (firstOfItsWay()) graph_.exits.push_back(exit);
         return;
     }
     if (!NeedLocation(target, key, "локации")) return;
+    const bool taken = firstOfItsWay();
     exit.to = FindLocation(target->text.c_str()) - 1;
     std::size_t i = at + 1;
     const Tok* needed = line.At(i);
@@ -582,10 +592,10 @@ void Checker::CheckWay(const Entry& e, const Line& line, std::size_t at, const s
             WorldGraph::Exit alt = exit;
             alt.conditional = false;
             alt.to = FindLocation(line.At(i + 3)->text.c_str()) - 1;
-            graph_.exits.push_back(alt);
+            if (taken) graph_.exits.push_back(alt);
         }
     }
-    graph_.exits.push_back(exit);
+    if (taken) graph_.exits.push_back(exit);
 }
 
 void Checker::CheckLocationLine(const Entry& e, const Line& line) {
@@ -984,6 +994,7 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
     graph_ = WorldGraph{};
     brought_.clear();
     startedActions_.clear();
+    ways_.clear();
 
     {
         std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -1079,6 +1090,14 @@ Report CheckScenario(const std::string& path) {
         for (std::string& next : checker.Run(queue[i], i == 0)) queue.push_back(std::move(next));
     }
     return report;
+}
+
+WorldGraph ScenarioWorld(const std::string& path) {
+    Report report;
+    Checker checker(report);
+    EngineStash stash(checker);
+    checker.Run(path, true);
+    return report.graph;
 }
 
 std::string FormatDiagnostic(const Diagnostic& d) {

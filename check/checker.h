@@ -78,6 +78,10 @@ struct Report {
 // game takes them.
 Report CheckScenario(const std::string& path);
 
+// The world of one scenario file alone, its continuations left unread: the
+// graph CheckScenario gives for it.  No locations when it cannot be loaded.
+WorldGraph ScenarioWorld(const std::string& path);
+
 // "PATH:LINE:COLUMN: ошибка: TEXT" ("предупреждение", "примечание").
 std::string FormatDiagnostic(const Diagnostic& d);
 

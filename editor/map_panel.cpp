@@ -12,6 +12,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include "check/world.h"
 #include "editor/code_editor.h"
 #include "editor/outline_panel.h"
 #include "platform/platform.h"
@@ -96,7 +97,9 @@ void MapPanel::showEvent(QShowEvent* event) {
 void MapPanel::Refresh() {
     timer_.stop();
     stale_ = false;
-    map_ = BuildWorldMap(DocumentLines(*editor_));
+    const std::vector<std::string> lines = DocumentLines(*editor_);
+    map_ = BuildWorldMap(lines);
+    check::MarkReachable(map_, check::TextWorld(lines));
     picture_ = DrawWorldMap(map_);
     if (picture_.svg.empty()) {
         renderer_.reset();

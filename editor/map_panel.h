@@ -1,7 +1,8 @@
 // The map panel: the scenario's locations and the ways between them, laid
-// out by Graphviz (scenario/map_drawing.h) and drawn with QtSvg.  A click on
-// a location puts the text area's cursor on its entry; the picture can be
-// saved as SVG or PNG.  The map follows the text when typing pauses, only
+// out by Graphviz (scenario/map_drawing.h) and drawn with QtSvg; the
+// locations marked unreachable are those the checker warns of
+// (check/world.h).  A click on a location puts the text area's cursor on its
+// entry; the picture can be saved as SVG or PNG.  The map follows the text when typing pauses, only
 // while the panel is shown.
 #pragma once
 

@@ -78,25 +78,14 @@ WorldMap BuildWorldMap(const std::vector<std::string>& lines) {
     for (const Entry& e : entries) {
         if (e.head != '#' || e.label.empty() || index.count(e.label)) continue;
         index[e.label] = static_cast<int>(map.nodes.size());
-        map.nodes.push_back({e.label, {}, e.line, map.nodes.empty(), false, false});
+        map.nodes.push_back({e.label, {}, e.line, map.nodes.empty(), false, true});
     }
     const auto find = [&](const std::string& label) {
         const auto it = index.find(label);
         return it == index.end() ? -1 : it->second;
     };
-    std::vector<std::string> named;
     for (const Entry& e : entries) {
-        if (e.head != '#') {
-            // An item's "переход" and an action's "действие" may move the
-            // player to the location they name.
-            const std::uint8_t mover = e.head == '$' ? kw::Passage : kw::Action;
-            for (const auto& t : e.body)
-                for (std::size_t k = 0; k + 1 < t.size(); ++k)
-                    if (t[k].kind == LineTokenKind::Keyword && t[k].code == mover &&
-                        IsLabelToken(t[k + 1]) && find(t[k + 1].text) >= 0)
-                        named.push_back(t[k + 1].text);
-            continue;
-        }
+        if (e.head != '#') continue;
         const int from = find(e.label);
         if (from < 0 || map.nodes[static_cast<std::size_t>(from)].line != e.line) continue;
         MapNode& node = map.nodes[static_cast<std::size_t>(from)];
@@ -151,30 +140,7 @@ WorldMap BuildWorldMap(const std::vector<std::string>& lines) {
             }
         }
     }
-    MarkReachable(map, named);
     return map;
-}
-
-void MarkReachable(WorldMap& map, const std::vector<std::string>& named) {
-    std::vector<std::vector<int>> next(map.nodes.size());
-    for (const MapEdge& e : map.edges)
-        if (e.to >= 0) next[static_cast<std::size_t>(e.from)].push_back(e.to);
-    std::vector<int> queue;
-    const auto reach = [&](int n) {
-        MapNode& node = map.nodes[static_cast<std::size_t>(n)];
-        if (node.reachable) return;
-        node.reachable = true;
-        queue.push_back(n);
-    };
-    if (!map.nodes.empty()) reach(0);
-    for (std::size_t i = 0; i < map.nodes.size(); ++i)
-        for (const std::string& label : named)
-            if (map.nodes[i].label == label) reach(static_cast<int>(i));
-    while (!queue.empty()) {
-        const int n = queue.back();
-        queue.pop_back();
-        for (const int m : next[static_cast<std::size_t>(n)]) reach(m);
-    }
 }
 
 }  // namespace mirvol

@@ -8,9 +8,9 @@
 // for a passage, the first such line per passage name.  "нужно" and an item
 // after the target lock the way; "иначе" and a label give where the player
 // goes instead.  "спрятано" on the line keeps it out of the list of exits.
-// The start is the first location.  A location is reachable when a chain of
-// exits leads to it from the start, or when an item or an action names it
-// (their rules may move the player there).
+// The start is the first location.  Which locations the player can reach is
+// the checker's to say (check/world.h): the map is built with every location
+// reachable.
 #pragma once
 
 #include <string>
@@ -24,7 +24,7 @@ struct MapNode {
     int line;           // 0-based line of the head
     bool start;         // the game starts here
     bool final;         // arriving ends the game ("выход" in the entry)
-    bool reachable;
+    bool reachable;     // the player can get here (as the checker found)
 };
 
 struct MapEdge {
@@ -47,10 +47,5 @@ struct WorldMap {
 
 // Builds the map of the lines (Windows-1251, without line ends).
 WorldMap BuildWorldMap(const std::vector<std::string>& lines);
-
-// Marks every node reachable from the start by the edges, and every node in
-// `named` (the labels items and actions name).  Kept apart so that another
-// reachability can be put in its place.
-void MarkReachable(WorldMap& map, const std::vector<std::string>& named);
 
 }  // namespace mirvol

@@ -14,6 +14,7 @@
 #include "check/checker.h"
 #include "engine/codepage.h"
 #include "scenario/unicode.h"
+#include "tests/check/folder.h"
 #include "tests/support/files.h"
 
 namespace mirvol::check {
@@ -28,30 +29,6 @@ std::vector<std::string> Formatted(const Report& report) {
     for (const Diagnostic& d : report.diagnostics) out.push_back(FormatDiagnostic(d));
     return out;
 }
-
-// Each test runs in a folder of its own, which is the working folder.
-class CheckerTest : public ::testing::Test {
-protected:
-    fs::path dir;
-    fs::path oldCwd;
-
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("mirvol-check-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        oldCwd = fs::current_path();
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(oldCwd);
-        fs::remove_all(dir);
-    }
-    static void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
-};
 
 struct Case {
     const char* id;

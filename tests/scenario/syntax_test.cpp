@@ -151,20 +151,19 @@ struct MapCase {
     const char* name;
     std::vector<std::string> text;            // UTF-8 lines
     std::vector<std::string> edges;           // as Describe gives them
-    std::vector<std::string> unreachable;     // labels
 };
 
 class Map : public ::testing::TestWithParam<MapCase> {};
 
-TEST_P(Map, EdgesAndReachability) {
+// Which locations can be reached is the checker's (tests/check): the map
+// alone leaves every location reachable.
+TEST_P(Map, Edges) {
     const MapCase& c = GetParam();
     const WorldMap map = BuildWorldMap(WinLines(c.text));
-    std::vector<std::string> edges, unreachable;
+    std::vector<std::string> edges;
     for (const MapEdge& e : map.edges) edges.push_back(Describe(map, e));
-    for (const MapNode& n : map.nodes)
-        if (!n.reachable) unreachable.push_back(Utf8FromWin(n.label));
     EXPECT_EQ(edges, c.edges);
-    EXPECT_EQ(unreachable, c.unreachable);
+    for (const MapNode& n : map.nodes) EXPECT_TRUE(n.reachable) << Utf8FromWin(n.label);
     ASSERT_FALSE(map.nodes.empty());
     EXPECT_TRUE(map.nodes[0].start);
 }
@@ -175,31 +174,24 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"OpenAndLocked",
                 {"#холл", " ИМЯ \"Холл\"", " СЕВЕР зал", " ЮГ сад НУЖНО ключ", "#зал", " юг холл",
                  "#сад", " выход"},
-                {"холл -> зал север", "холл -> сад юг нужно ключ", "зал -> холл юг"},
-                {}},
+                {"холл -> зал север", "холл -> сад юг нужно ключ", "зал -> холл юг"}},
         MapCase{"OtherwiseAndHidden",
                 {"#a", " во b нужно ключ иначе c", " за c спрятано", "#b", "#c"},
-                {"a -> c во иначе", "a -> b во нужно ключ", "a -> c за спрятано"},
-                {}},
+                {"a -> c во иначе", "a -> b во нужно ключ", "a -> c за спрятано"}},
         MapCase{"FirstLineOfADirectionCounts",
                 {"#a", " север нигде", " север b", " север c", "#b", "#c"},
-                {"a -> b север"},
-                {"c"}},
+                {"a -> b север"}},
         MapCase{"PassagesAndContinuation",
                 {"#a", " переход дверь b", " переход окно продолжение \"два.scn\"", "#b"},
-                {"a -> b дверь переход", "a -> [два.scn] окно переход"},
-                {}},
+                {"a -> b дверь переход", "a -> [два.scn] окно переход"}},
         MapCase{"UnreachableAndMovedByRules",
                 {"#a", "#b", " север c", "#c", "#d", "$ключ", " переход b"},
-                {"b -> c север"},
-                {"d"}},
+                {"b -> c север"}},
         MapCase{"EntryEndsAtAHeadMidLine",
                 {"#a", " север # b", " юг b", "#b"},
-                {},
-                {"b"}},
+                {}},
         MapCase{"NothingAfterTheEnd",
                 {"#a", " север b", "конецсценария", "#b"},
-                {},
                 {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
