@@ -1,7 +1,8 @@
 // editor_bench: QTest benchmarks of the editor on a large scenario.
 //   openLargeScenario   open a ~100 KB scenario: text, colouring, outline, map
 //   keystroke           one typed character in it, redrawn, outline read again
-//   mapLayout           build, lay out and draw the map of 128 locations
+//   mapLayout           build, lay out and draw the map of 128 locations, its
+//                       reachability checked as the map panel checks it
 //   startBareWindow / startEditor   a bare QMainWindow shown, against the
 //                       program's five windows created and the editor shown
 // Run: editor_bench [-iterations N] (offscreen unless QT_QPA_PLATFORM says).
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "check/world.h"
 #include "editor/app_windows.h"
 #include "editor/map_panel.h"
 #include "editor/outline_panel.h"
@@ -128,7 +130,11 @@ private slots:
         std::vector<std::string> lines;
         for (const std::string& line : LargeScenario(20 * 1000)) lines.push_back(mirvol::WinFromUtf8(line));
         mirvol::MapPicture picture;
-        QBENCHMARK { picture = mirvol::DrawWorldMap(mirvol::BuildWorldMap(lines)); }
+        QBENCHMARK {
+            mirvol::WorldMap map = mirvol::BuildWorldMap(lines);
+            mirvol::check::MarkReachable(map, mirvol::check::TextWorld(lines));
+            picture = mirvol::DrawWorldMap(map);
+        }
         QCOMPARE(picture.boxes.size(), std::size_t(128));
     }
 

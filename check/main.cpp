@@ -1,29 +1,95 @@
-// mirvol-check FILE...: checks scenarios before they are played and prints
-// one diagnostic per line, "PATH:LINE:COLUMN: ошибка: TEXT".  Exit status 0
-// when there is no error, 1 when there is, 2 when it cannot run.
+// mirvol-check [--map MAP.svg] FILE...: checks scenarios before they are
+// played and prints one diagnostic per line, "PATH:LINE:COLUMN: ошибка:
+// TEXT".  With --map, the world map of the one scenario named is written as
+// an SVG picture too.  Exit status 0 when there is no error, 1 when there is,
+// 2 when it cannot run (a file not read, a map not written).
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "check/checker.h"
+#include "check/world.h"
+#include "scenario/file_write.h"
+#include "scenario/map_drawing.h"
+#include "scenario/scenario_file.h"
+#include "scenario/world_map.h"
+
+namespace {
+
+using namespace mirvol;
+
+constexpr char kUsage[] =
+    "usage: mirvol-check [--map КАРТА.svg] ФАЙЛ...\n"
+    "Проверяет сценарии и выводит ошибки, предупреждения и примечания\n"
+    "в виде ФАЙЛ:СТРОКА:СТОЛБЕЦ: вид: текст.\n"
+    "  --map КАРТА.svg  записать ещё и карту мира сценария (один ФАЙЛ) в SVG:\n"
+    "                   локации, выходы и переходы, недостижимые локации красным\n"
+    "Код возврата: 0 — ошибок нет, 1 — есть ошибки, 2 — проверка не выполнена\n"
+    "(файл не прочитан, карта не записана).\n";
+
+// Draws the scenario's map with the checker's reachability and writes it in
+// place of `out`; false, with the reason on standard error, when it fails.
+bool WriteMap(const std::string& scenario, const check::WorldGraph& graph, const std::string& out) {
+    std::vector<std::string> lines;
+    if (!ReadScenarioLines(scenario, lines)) {
+        std::cerr << "mirvol-check: карта не записана: не прочитать " << scenario << '\n';
+        return false;
+    }
+    WorldMap map = BuildWorldMap(lines);
+    check::MarkReachable(map, graph);
+    const MapPicture picture = DrawWorldMap(map);
+    if (picture.svg.empty()) {
+        std::cerr << "mirvol-check: карта не нарисована: " << picture.error << '\n';
+        return false;
+    }
+    errno = 0;
+    if (!ReplaceFile(out, picture.svg)) {
+        const int error = errno;
+        std::cerr << "mirvol-check: не удалось записать карту в " << out;
+        if (error) std::cerr << ": " << std::strerror(error);
+        std::cerr << '\n';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace mirvol::check;
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::cerr << "usage: mirvol-check FILE...\n"
-                     "Проверяет сценарии и выводит ошибки, предупреждения и примечания\n"
-                     "в виде ФАЙЛ:СТРОКА:СТОЛБЕЦ: вид: текст.\n";
+    std::vector<std::string> files;
+    std::string mapFile;
+    bool usage = argc < 2;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage = true;
+        } else if (arg == "--map") {
+            if (i + 1 >= argc || !mapFile.empty()) usage = true;
+            else mapFile = argv[++i];
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (usage || files.empty() || (!mapFile.empty() && files.size() != 1)) {
+        std::cerr << kUsage;
         return 2;
     }
     bool errors = false;
     bool ran = true;
-    for (int i = 1; i < argc; ++i) {
-        const Report report = CheckScenario(argv[i]);
+    WorldGraph first;  // of the first scenario, for its map
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Report report = CheckScenario(files[i]);
         for (const Diagnostic& d : report.diagnostics) std::cout << FormatDiagnostic(d) << '\n';
         errors = errors || report.HasErrors();
         ran = ran && report.ran;
+        if (i == 0) first = std::move(report.graph);
     }
     std::cout.flush();
     if (!ran) return 2;
+    if (!mapFile.empty() && !WriteMap(files.front(), first, mapFile)) return 2;
     return errors ? 1 : 0;
 }

@@ -22,7 +22,7 @@ protected:
             const int line = editor_->LineAtMarginY(help->pos().y());
             const auto it = editor_->marks_.constFind(line);
             if (it != editor_->marks_.constEnd())
-                QToolTip::showText(help->globalPos(), *it, this);
+                QToolTip::showText(help->globalPos(), it->text, this);
             else
                 QToolTip::hideText();
             return true;
@@ -106,9 +106,10 @@ void CodeEditor::PaintMargin(QPaintEvent* event) {
     const int lineHeight = fontMetrics().height();
     while (block.isValid() && top <= event->rect().bottom()) {
         if (block.isVisible() && bottom >= event->rect().top()) {
-            if (marks_.contains(number)) {
+            if (const auto mark = marks_.constFind(number); mark != marks_.constEnd()) {
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(200, 30, 30));
+                painter.setBrush(mark->kind == LineMark::Kind::Error ? QColor(200, 30, 30)
+                                                                     : QColor(235, 150, 0));
                 const int d = qMin(kMarkWidth - 4, lineHeight - 4);
                 painter.drawEllipse(QRect(3, top + (lineHeight - d) / 2, d, d));
             }
@@ -138,7 +139,7 @@ int CodeEditor::LineAtMarginY(int y) const {
     return -1;
 }
 
-void CodeEditor::SetLineMarks(const QMap<int, QString>& marks) {
+void CodeEditor::SetLineMarks(const QMap<int, LineMark>& marks) {
     marks_ = marks;
     margin_->update();
 }

@@ -11,6 +11,14 @@ class QPushButton;
 
 namespace mirvol {
 
+// A mark in the margin beside a line: its colour says how grave it is
+// (errors red, warnings orange), its text is the tooltip.
+struct LineMark {
+    enum class Kind { Error, Warning };
+    QString text;
+    Kind kind = Kind::Error;
+};
+
 // A push button beside the text: a click leaves the keyboard with the text
 // (Tab still reaches the button), and Enter never presses it.
 QPushButton* TextSideButton(const QString& text, QWidget* parent);
@@ -21,9 +29,9 @@ class CodeEditor : public QPlainTextEdit {
 public:
     explicit CodeEditor(QWidget* parent = nullptr);
 
-    // Marks shown in the margin: 0-based line -> its text.  Replaces the old.
-    void SetLineMarks(const QMap<int, QString>& marks);
-    const QMap<int, QString>& LineMarks() const { return marks_; }
+    // Marks shown in the margin: 0-based line -> its mark.  Replaces the old.
+    void SetLineMarks(const QMap<int, LineMark>& marks);
+    const QMap<int, LineMark>& LineMarks() const { return marks_; }
 
     // Puts the cursor at the start of a 1-based line (clamped to the text)
     // and shows it.
@@ -52,7 +60,7 @@ private:
     int LineAtMarginY(int y) const;
 
     QWidget* margin_;
-    QMap<int, QString> marks_;
+    QMap<int, LineMark> marks_;
     int zoom_ = 0;
 };
 

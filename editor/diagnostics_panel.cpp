@@ -50,6 +50,7 @@ void DiagnosticsPanel::ShowDiagnostics(const std::vector<check::Diagnostic>& dia
                                 .arg(errors)
                                 .arg(warnings));
     show();
+    emit Changed();
 }
 
 void DiagnosticsPanel::ShowRunError(const check::Diagnostic& error) {
@@ -58,6 +59,7 @@ void DiagnosticsPanel::ShowRunError(const check::Diagnostic& error) {
     AddRow(error);
     summary_->setText(QStringLiteral("Запуск остановлен ошибкой:"));
     show();
+    emit Changed();
 }
 
 void DiagnosticsPanel::Clear() {
@@ -65,6 +67,7 @@ void DiagnosticsPanel::Clear() {
     rows_.clear();
     summary_->clear();
     hide();
+    emit Changed();
 }
 
 QStringList DiagnosticsPanel::Rows() const {

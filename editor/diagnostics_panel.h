@@ -1,7 +1,8 @@
 // The panel under the editor's text that lists what "Проверить" found, or
 // the error that stopped "Запустить": one row per diagnostic,
 // "файл:строка:столбец: вид: текст".  Activating a row (double-click or
-// Enter) asks to go to its place.
+// Enter) asks to go to its place; the editor marks the lines of its text
+// that the rows name.
 #pragma once
 
 #include <QWidget>
@@ -32,6 +33,9 @@ public:
     // Empties and hides the panel.
     void Clear();
 
+    // The diagnostics of the rows, in their order.
+    const std::vector<check::Diagnostic>& Shown() const { return rows_; }
+
     // The rows as shown, and the summary line.
     QStringList Rows() const;
     QString Summary() const;
@@ -40,6 +44,9 @@ public:
     void ActivateRow(int row);
 
 signals:
+    // The rows were filled again or emptied.
+    void Changed();
+
     // The file (the system's bytes), 1-based line and column of a row.
     void PlaceActivated(const std::string& file, int line, int column);
 

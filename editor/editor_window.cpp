@@ -310,6 +310,28 @@ void EditorWindow::CreateDiagnostics(QVBoxLayout* layout) {
             [this](const std::string& file, int line, int column) {
                 RunCommand(platform_, [&] { GoToPlace(file, line, column); });
             });
+    connect(diagnostics_, &DiagnosticsPanel::Changed, this, [this] {
+        marked_.clear();
+        for (const check::Diagnostic& d : diagnostics_->Shown()) marked_.emplace_back(Absolute(d.file), d);
+        ShowLineMarks();
+    });
+}
+
+void EditorWindow::ShowLineMarks() {
+    QMap<int, LineMark> marks;
+    for (const auto& [file, d] : marked_) {
+        if (file != currentName_ || d.line < 1 || d.severity == check::Severity::Note) continue;
+        const bool error = d.severity == check::Severity::Error;
+        const QString text = QString::fromStdString(d.text);
+        const auto found = marks.find(d.line - 1);
+        if (found == marks.end()) {
+            marks.insert(d.line - 1, {text, error ? LineMark::Kind::Error : LineMark::Kind::Warning});
+            continue;
+        }
+        found->text += QLatin1Char('\n') + text;
+        if (error) found->kind = LineMark::Kind::Error;
+    }
+    memo_->SetLineMarks(marks);
 }
 
 void EditorWindow::OnTriggered(QAction* action, void (EditorWindow::*command)()) {
@@ -609,7 +631,9 @@ void EditorWindow::SetText(const QString& text) {
         end.movePosition(QTextCursor::End);
         end.insertText(text.mid(shown.size()));
     } else {
+        // Another text: the marks of the old one go.
         memo_->setPlainText(text);
+        memo_->SetLineMarks({});
     }
     loading_ = false;
     SetModified(false);
@@ -809,6 +833,7 @@ void EditorWindow::GoToPlace(const std::string& fileName, int line, int column) 
         SetCurrent(path, ShownFileName(path));
         memo_->show();
         LoadProg();
+        ShowLineMarks();
     }
     QTextBlock block = memo_->document()->findBlockByNumber(line - 1);
     if (!block.isValid()) return;

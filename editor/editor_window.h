@@ -22,6 +22,10 @@
 #include <QMainWindow>
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "check/checker.h"
 
 #include "platform/platform.h"
 
@@ -170,6 +174,9 @@ private:
     void FillRecentMenu();
     void AskGoToLine();
     void CreateDiagnostics(QVBoxLayout* layout);
+    // Marks the text area's lines that the diagnostics shown name in the
+    // current file.
+    void ShowLineMarks();
     // Connects a menu item or a button to a command run through RunCommand.
     void OnTriggered(QAction* action, void (EditorWindow::*command)());
     void SetCurrent(const std::string& fileName, const QString& shown);
@@ -198,6 +205,9 @@ private:
     QDockWidget* mapDock_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     DiagnosticsPanel* diagnostics_ = nullptr;
+    // The diagnostics shown, each with its file's absolute name, taken when
+    // they came (a later change of working folder moves no mark).
+    std::vector<std::pair<std::string, check::Diagnostic>> marked_;
     QLabel* status_ = nullptr;
     QWidget* roomTemplate_ = nullptr;
     QWidget* itemTemplate_ = nullptr;

@@ -1,8 +1,15 @@
 // One reachability: the checker's warnings of unreachable locations, the map
 // of the saved scenario and the map of the same text not yet saved (as the
-// editor draws it) name the same locations.
+// editor draws it) name the same locations.  mirvol-check --map writes that
+// map as SVG.
+#include <expat.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +125,94 @@ TEST_F(CheckerTest, UnloadableTextMarksNothing) {
     WorldMap map = BuildWorldMap(lines);
     MarkReachable(map, TextWorld(lines));
     EXPECT_TRUE(Unreachable(map).empty());
+}
+
+// The text of an XML document, or nothing when it is not well formed.
+std::optional<std::string> XmlText(const std::string& xml) {
+    std::string text;
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    XML_SetUserData(parser, &text);
+    XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* s, int length) {
+        static_cast<std::string*>(data)->append(s, static_cast<std::size_t>(length));
+    });
+    const bool parsed =
+        XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    if (!parsed) return std::nullopt;
+    return text;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The program draws the map it checked: every location named, the
+// unreachable one marked; the exit status is the check's.
+TEST_F(CheckerTest, ProgramWritesTheMap) {
+    struct Run {
+        const char* id;
+        std::string scenario;  // UTF-8
+        int status;
+        std::string output;
+    };
+    const Run runs[] = {
+        {"no error", "#холл\n ИМЯ \"Большой холл\"\n СЕВЕР зал\n#зал\n", 0, ""},
+        {"an error and an unreachable location", "#холл\n СЕВЕР зал\n ЮГ кухн\n#зал\n#чулан\n", 1,
+         "s.scn:3:5: ошибка: нет локации «кухн»\n"
+         "s.scn:5:1: предупреждение: локация «#чулан» недостижима: к ней не ведёт ни выход, ни "
+         "переход из «#холл»\n"},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.id);
+        Write("s.scn", testing::ScenarioBytes(r.scenario));
+        Write("map.svg", "an older picture");
+        int status = -1;
+        EXPECT_EQ(testing::RunProgram("'" MIRVOL_CHECK "' --map map.svg s.scn 2>&1", &status), r.output);
+        EXPECT_EQ(status, r.status);
+        const std::optional<std::string> text = XmlText(ReadAll("map.svg"));
+        ASSERT_TRUE(text) << ReadAll("map.svg");
+        for (const char* label : {"холл", "зал"}) EXPECT_NE(text->find(label), std::string::npos) << label;
+        const bool unreachable = r.scenario.find("чулан") != std::string::npos;
+        EXPECT_EQ(text->find("чулан") != std::string::npos, unreachable);
+        EXPECT_EQ(text->find("недостижима") != std::string::npos, unreachable);
+    }
+    // Nothing but the picture is left in the folder.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"map.svg", "s.scn"}));
+}
+
+// A map that cannot be written, or a call that names no single scenario:
+// status 2, a message that says why, and no picture.
+TEST_F(CheckerTest, ProgramMapFailures) {
+    struct Run {
+        const char* id;
+        std::string args;
+        std::string message;  // a piece of the standard error
+    };
+    Write("s.scn", testing::ScenarioBytes("#холл\n"));
+    std::filesystem::create_directory("folder");
+    const Run runs[] = {
+        {"no such folder", "--map none/map.svg s.scn",
+         "mirvol-check: не удалось записать карту в none/map.svg: No such file or directory"},
+        {"a folder in the way", "--map folder s.scn", "mirvol-check: не удалось записать карту в folder"},
+        {"a scenario not read", "--map map.svg none.scn", "none.scn: ошибка: не открыть файл"},
+        {"two scenarios", "--map map.svg s.scn s.scn", "usage: mirvol-check [--map КАРТА.svg] ФАЙЛ..."},
+        {"no picture named", "s.scn --map", "usage: mirvol-check [--map КАРТА.svg] ФАЙЛ..."},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.id);
+        int status = -1;
+        const std::string output = testing::RunProgram("'" MIRVOL_CHECK "' " + r.args + " 2>&1", &status);
+        EXPECT_NE(output.find(r.message), std::string::npos) << output;
+        EXPECT_EQ(status, 2);
+        EXPECT_FALSE(std::filesystem::exists("map.svg"));
+        EXPECT_TRUE(std::filesystem::is_directory("folder"));
+    }
 }
 
 }  // namespace

@@ -324,8 +324,8 @@ private slots:
         CodeEditor* code = f.Editor().Code();
         code->setPlainText(QString(QStringLiteral("x\n")).repeated(1200));
         QVERIFY(code->MarginWidth() > code->fontMetrics().horizontalAdvance(QStringLiteral("1200")));
-        code->SetLineMarks({{2, QStringLiteral("ошибка")}});
-        QCOMPARE(code->LineMarks().value(2), QStringLiteral("ошибка"));
+        code->SetLineMarks({{2, {QStringLiteral("ошибка")}}});
+        QCOMPARE(code->LineMarks().value(2).text, QStringLiteral("ошибка"));
     }
 
     void helpHasEveryKeywordSpelling() {

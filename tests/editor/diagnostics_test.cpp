@@ -1,6 +1,7 @@
 // Errors that say where they are in the windows: "Проверить" and its panel,
-// going to a row's line (in the open scenario or an include), the error
-// that stops "Запустить", and the place under a script error's box.
+// going to a row's line (in the open scenario or an include), the marks
+// beside the lines it names, the error that stops "Запустить", and the place
+// under a script error's box.
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "editor/code_editor.h"
 #include "editor/diagnostics_panel.h"
 #include "tests/editor/fixture.h"
 
@@ -89,6 +91,72 @@ private slots:
         QCOMPARE(f.ReadFile(f.Path("noname.scn")), f.Scenario("#зал\n СЕВЕР кухня\n^part.scn\n"));
     }
 
+    // The margin beside the lines of the current file that the check names:
+    // 1-based line -> 'E' (error, red) or 'W' (warning, orange).
+    QMap<int, QChar> Marks() {
+        QMap<int, QChar> marks;
+        const QMap<int, LineMark>& shown = f.Editor().Code()->LineMarks();
+        for (auto it = shown.begin(); it != shown.end(); ++it)
+            marks.insert(it.key() + 1, it->kind == LineMark::Kind::Error ? QLatin1Char('E') : QLatin1Char('W'));
+        return marks;
+    }
+
+    void checkMarksTheLinesOfTheFile_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("include");  // part.scn, when not empty
+        QTest::addColumn<QString>("marks");       // "line:kind" of each mark
+        QTest::addColumn<QString>("tooltip");     // of the first mark
+        QTest::newRow("error") << QByteArray("#зал\n СЕВЕР зал\n ВОСТОК кухн\n") << QByteArray()
+                               << QStringLiteral("3:E")
+                               << QStringLiteral("нет локации «кухн»");
+        QTest::newRow("warning") << QByteArray("#зал\n СЕВЕР зал\n#кухня\n") << QByteArray()
+                                 << QStringLiteral("3:W")
+                                 << QStringLiteral("локация «#кухня» недостижима: к ней не ведёт ни "
+                                                   "выход, ни переход из «#зал»");
+        QTest::newRow("error and warning") << QByteArray("#зал\n ВОСТОК кухн\n#кухня\n") << QByteArray()
+                                           << QStringLiteral("2:E 3:W")
+                                           << QStringLiteral("нет локации «кухн»; может быть, «кухня»?");
+        QTest::newRow("an include's, not in the main file")
+            << QByteArray("#зал\n СЕВЕР кухня\n^part.scn\n") << QByteArray("#кухня\n ЮГ зол\n")
+            << QString() << QString();
+    }
+    void checkMarksTheLinesOfTheFile() {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, include);
+        QFETCH(QString, marks);
+        QFETCH(QString, tooltip);
+        if (!include.isEmpty()) f.WriteFile(f.Path("part.scn"), f.Scenario(include.constData()));
+        Check(text.constData());
+        QVERIFY(!Panel().Rows().isEmpty());
+        QStringList shown;
+        const QMap<int, QChar> found = Marks();
+        for (auto it = found.begin(); it != found.end(); ++it)
+            shown << QStringLiteral("%1:%2").arg(it.key()).arg(*it);
+        QCOMPARE(shown.join(QLatin1Char(' ')), marks);
+        const QMap<int, LineMark>& all = f.Editor().Code()->LineMarks();
+        QCOMPARE(all.isEmpty() ? QString() : all.first().text, tooltip);
+    }
+
+    void marksFollowTheFileAndGo() {
+        // Going to a row in an include shows the include's marks.
+        f.WriteFile(f.Path("part.scn"), f.Scenario("#кухня\n ЮГ зол\n"));
+        Check("#зал\n ВОСТОК кухн\n СЕВЕР кухня\n^part.scn\n");
+        QCOMPARE(Panel().Rows().size(), 2);
+        QCOMPARE(Marks(), (QMap<int, QChar>{{2, QLatin1Char('E')}}));
+        Panel().ActivateRow(1);
+        QCOMPARE(f.Editor().StatusText(), QDir::toNativeSeparators(f.Path("part.scn")));
+        QCOMPARE(Marks(), (QMap<int, QChar>{{2, QLatin1Char('E')}}));
+        // Another text in the area takes the marks away.
+        f.Editor().findChild<QAction*>(QStringLiteral("N11"))->trigger();
+        QVERIFY(Marks().isEmpty());
+        // So does a run that starts, as it empties the panel.
+        Check("#зал\n ВОСТОК кухн\n");
+        QCOMPARE(Marks(), (QMap<int, QChar>{{2, QLatin1Char('E')}}));
+        f.RunFromEditor("#зал\n СЕВЕР зал\n");
+        QVERIFY(Panel().isHidden());
+        QVERIFY(Marks().isEmpty());
+    }
+
     void runStoppedByAnErrorShowsItsPlace() {
         f.RunFromEditor("#зал\n СЕВЕР зал\n#зал\n");
         QCOMPARE(f.platform.boxes, QStringList{QStringLiteral("ERROR: Дублирование меток")});
@@ -96,6 +164,7 @@ private slots:
         QCOMPARE(Panel().Rows(), QStringList{QDir(f.Folder()).filePath(QStringLiteral("noname.scn")) +
                                              QStringLiteral(":3:2: ошибка: Дублирование меток")});
         QCOMPARE(Cursor(), qMakePair(3, 2));
+        QCOMPARE(Marks(), (QMap<int, QChar>{{3, QLatin1Char('E')}}));
         // A run that starts clears the panel.
         f.RunFromEditor("#зал\n СЕВЕР зал\n");
         QVERIFY(Panel().isHidden());
