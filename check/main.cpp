@@ -5,6 +5,7 @@
 // 2 when it cannot run (a file not read, a map not written).
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -33,6 +34,11 @@ constexpr char kUsage[] =
 // Draws the scenario's map with the checker's reachability and writes it in
 // place of `out`; false, with the reason on standard error, when it fails.
 bool WriteMap(const std::string& scenario, const check::WorldGraph& graph, const std::string& out) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(scenario, out, ec)) {
+        std::cerr << "mirvol-check: карта не записана: " << out << " — это сам сценарий\n";
+        return false;
+    }
     std::vector<std::string> lines;
     if (!ReadScenarioLines(scenario, lines)) {
         std::cerr << "mirvol-check: карта не записана: не прочитать " << scenario << '\n';

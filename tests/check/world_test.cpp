@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,13 +140,6 @@ std::optional<std::string> XmlText(const std::string& xml) {
     return text;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // The program draws the map it checked: every location named, the
 // unreachable one marked; the exit status is the check's.
 TEST_F(CheckerTest, ProgramWritesTheMap) {
@@ -172,8 +163,8 @@ TEST_F(CheckerTest, ProgramWritesTheMap) {
         int status = -1;
         EXPECT_EQ(testing::RunProgram("'" MIRVOL_CHECK "' --map map.svg s.scn 2>&1", &status), r.output);
         EXPECT_EQ(status, r.status);
-        const std::optional<std::string> text = XmlText(ReadAll("map.svg"));
-        ASSERT_TRUE(text) << ReadAll("map.svg");
+        const std::optional<std::string> text = XmlText(testing::FileBytes("map.svg"));
+        ASSERT_TRUE(text) << testing::FileBytes("map.svg");
         for (const char* label : {"холл", "зал"}) EXPECT_NE(text->find(label), std::string::npos) << label;
         const bool unreachable = r.scenario.find("чулан") != std::string::npos;
         EXPECT_EQ(text->find("чулан") != std::string::npos, unreachable);
@@ -201,6 +192,7 @@ TEST_F(CheckerTest, ProgramMapFailures) {
          "mirvol-check: не удалось записать карту в none/map.svg: No such file or directory"},
         {"a folder in the way", "--map folder s.scn", "mirvol-check: не удалось записать карту в folder"},
         {"a scenario not read", "--map map.svg none.scn", "none.scn: ошибка: не открыть файл"},
+        {"the scenario itself", "--map ./s.scn s.scn", "mirvol-check: карта не записана: ./s.scn — это сам сценарий"},
         {"two scenarios", "--map map.svg s.scn s.scn", "usage: mirvol-check [--map КАРТА.svg] ФАЙЛ..."},
         {"no picture named", "s.scn --map", "usage: mirvol-check [--map КАРТА.svg] ФАЙЛ..."},
     };
@@ -212,6 +204,7 @@ TEST_F(CheckerTest, ProgramMapFailures) {
         EXPECT_EQ(status, 2);
         EXPECT_FALSE(std::filesystem::exists("map.svg"));
         EXPECT_TRUE(std::filesystem::is_directory("folder"));
+        EXPECT_EQ(testing::FileBytes("s.scn"), testing::ScenarioBytes("#холл\n"));
     }
 }
 

@@ -1,10 +1,13 @@
 // Helpers shared by the test programs: scenario files written from UTF-8
-// test texts, and programs run with their standard output captured.
+// test texts, files read back, and programs run with their standard output
+// captured.
 #pragma once
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,14 @@ inline std::string ScenarioBytes(std::string_view utf8) {
         out += c;
     }
     return WinToDos(out);
+}
+
+// A whole file's bytes; empty when it cannot be read.
+inline std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
 }
 
 // Runs a shell command; answers its standard output and sets its exit
