@@ -49,6 +49,8 @@ struct WorldCase {
     std::vector<std::string> mapped;  // those of them the map of s.scn shows
 };
 
+void PrintTo(const WorldCase& c, std::ostream* out) { *out << c.name; }
+
 class Agreement : public CheckerTest, public ::testing::WithParamInterface<WorldCase> {};
 
 TEST_P(Agreement, MapAndWarningsNameTheSameLocations) {

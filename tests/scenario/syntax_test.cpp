@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"PassagesAndContinuation",
                 {"#a", " переход дверь b", " переход окно продолжение \"два.scn\"", "#b"},
                 {"a -> b дверь переход", "a -> [два.scn] окно переход"}},
-        MapCase{"UnreachableAndMovedByRules",
+        MapCase{"ItemRulesDrawNoWay",
                 {"#a", "#b", " север c", "#c", "#d", "$ключ", " переход b"},
                 {"b -> c север"}},
         MapCase{"EntryEndsAtAHeadMidLine",
