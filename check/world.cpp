@@ -1,7 +1,5 @@
 #include "check/world.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -15,14 +13,15 @@ namespace mirvol::check {
 namespace fs = std::filesystem;
 
 WorldGraph TextWorld(const std::vector<std::string>& lines) {
+    // The copy stands alone in a folder of its own: an include name that the
+    // working folder lacks finds nothing beside it either.
     std::error_code ec;
-    std::string copy = (fs::temp_directory_path(ec) / "mirvol-world-XXXXXX").string();
-    const int fd = ::mkstemp(copy.data());
-    if (fd < 0) return {};
-    ::close(fd);
+    std::string folder = (fs::temp_directory_path(ec) / "mirvol-world-XXXXXX").string();
+    if (ec || !::mkdtemp(folder.data())) return {};
+    const std::string copy = (fs::path(folder) / "scenario.scn").string();
     WorldGraph graph;
     if (WriteScenarioLines(copy, lines)) graph = ScenarioWorld(copy);
-    fs::remove(copy, ec);
+    fs::remove_all(folder, ec);
     return graph;
 }
 

@@ -16,9 +16,10 @@ namespace mirvol::check {
 
 // The world of a text not yet saved (Windows-1251 lines, as the editor holds
 // them), read as the game would read it saved: a copy goes to a temporary
-// file, which is checked and removed.  Its include lines are looked up from
-// the working folder, as the game looks them up.  No locations when the copy
-// cannot be written or loaded.
+// folder of its own, is checked and removed.  Its include lines are looked
+// up from the working folder (the editor keeps it at the scenario's), as the
+// game looks them up.  No locations when the copy cannot be written or
+// loaded.
 WorldGraph TextWorld(const std::vector<std::string>& lines);
 
 // Marks the map's locations as the graph has them: a location the graph

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -125,6 +127,28 @@ TEST_F(CheckerTest, UnloadableTextMarksNothing) {
     WorldMap map = BuildWorldMap(lines);
     MarkReachable(map, TextWorld(lines));
     EXPECT_TRUE(Unreachable(map).empty());
+}
+
+// The include lines of a text not yet saved are looked up from the working
+// folder, as the game looks them up; the temporary copy finds nothing beside
+// itself, even in the folder temporary files go to.
+TEST_F(CheckerTest, TextIncludesComeFromTheWorkingFolder) {
+    const std::vector<std::string> lines = {WinFromUtf8("#a"), WinFromUtf8(" СЕВЕР b"), "^part.scn"};
+    Write("part.scn", testing::ScenarioBytes("#b\n"));
+    const WorldGraph found = TextWorld(lines);
+    ASSERT_EQ(found.locations.size(), 2u);
+    EXPECT_TRUE(found.locations[1].reachable);
+
+    std::filesystem::create_directory("tmp");
+    std::filesystem::rename("part.scn", "tmp/part.scn");
+    const char* const old = std::getenv("TMPDIR");
+    const std::string kept = old ? old : "";
+    ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    const WorldGraph missing = TextWorld(lines);
+    if (old) ::setenv("TMPDIR", kept.c_str(), 1); else ::unsetenv("TMPDIR");
+    EXPECT_TRUE(missing.locations.empty());
+    // Nothing is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("tmp"), {}), 1);
 }
 
 // The text of an XML document, or nothing when it is not well formed.
