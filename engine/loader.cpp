@@ -119,9 +119,12 @@ bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& path
     if (!encoded) std::rewind(file);
 
     EncodingCounter counter;
+    // Only included files count against the budget; the file is read by
+    // this thread alone, so the stream's lock is not taken for each byte.
+    const bool counted = g.IncludeDepth > 1;
     int c = 0;
-    while (!load.full && (c = std::getc(file)) != EOF) {
-        CountByte(load);
+    while (!load.full && (c = getc_unlocked(file)) != EOF) {
+        if (counted) CountByte(load);
         char byte = static_cast<char>(c);
         if (encoded) byte = counter.Decode(byte);
         const char win = DosCharToWin(byte);
