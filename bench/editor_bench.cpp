@@ -102,6 +102,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&windows.Editor()));
         QBENCHMARK {
             windows.Editor().TextArea()->clear();
+            platform.choices.push_back(1);  // the emptied text: "Не сохранять"
             windows.Editor().OpenFile(file_);
             windows.Editor().Outline()->Refresh();
             windows.Editor().Map()->Refresh();
