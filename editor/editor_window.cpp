@@ -763,6 +763,8 @@ void EditorWindow::Encode() {
     const EncodeResult result = EncodeScenarioReport(currentName_, target);
     if (!result.ok || !result.outside.empty())  // the files packed, with those outside
         Box(FromWin(result.message), FromWin(result.caption));
+    else  // a quiet success: what went into the file, in the status line
+        status_->setText(FromWin(result.message).replace(QLatin1Char('\n'), QStringLiteral(", ")));
 }
 
 void EditorWindow::Publish() {

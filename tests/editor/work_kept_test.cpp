@@ -177,6 +177,8 @@ private slots:
         QCOMPARE(f.ReadFile(f.Path("noname.scn")), QByteArray("#a\r\n#b\r\n"));
         QCOMPARE(f.ReadFile(f.Path("out.scc")).size(), 3 + 8);
         QVERIFY(f.platform.boxes.isEmpty());
+        QVERIFY2(f.Editor().StatusText().startsWith(QStringLiteral("Закодировано файлов: 1, ")),
+                 qPrintable(f.Editor().StatusText()));
     }
 
     void failedAppendKeepsTheTypedText() {
