@@ -1109,4 +1109,37 @@ std::string FormatDiagnostic(const Diagnostic& d) {
     return out + ": " + kind + ": " + d.text;
 }
 
+std::optional<Diagnostic> ParseDiagnostic(std::string_view line) {
+    static constexpr std::pair<std::string_view, Severity> kKinds[] = {
+        {": ошибка: ", Severity::Error},
+        {": предупреждение: ", Severity::Warning},
+        {": примечание: ", Severity::Note}};
+    for (const auto& [kind, severity] : kKinds) {
+        const std::size_t at = line.find(kind);
+        if (at == std::string_view::npos) continue;
+        // PATH:LINE:COLUMN before the kind; the path may hold ':' itself.
+        const std::string_view place = line.substr(0, at);
+        const std::size_t second = place.rfind(':');
+        const std::size_t first =
+            second == std::string_view::npos || second == 0 ? second : place.rfind(':', second - 1);
+        if (first == std::string_view::npos || second == std::string_view::npos || first == 0)
+            continue;
+        Diagnostic d;
+        const std::string lineText(place.substr(first + 1, second - first - 1));
+        const std::string columnText(place.substr(second + 1));
+        if (lineText.empty() || columnText.empty() ||
+            lineText.find_first_not_of("0123456789") != std::string::npos ||
+            columnText.find_first_not_of("0123456789") != std::string::npos ||
+            lineText.size() > 9 || columnText.size() > 9)
+            continue;
+        d.file = std::string(place.substr(0, first));
+        d.line = std::stoi(lineText);
+        d.column = std::stoi(columnText);
+        d.severity = severity;
+        d.text = std::string(line.substr(at + kind.size()));
+        return d;
+    }
+    return std::nullopt;
+}
+
 }  // namespace mirvol::check

@@ -13,7 +13,9 @@
 // known label or keyword is close, they suggest it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirvol::check {
@@ -84,6 +86,10 @@ WorldGraph ScenarioWorld(const std::string& path);
 
 // "PATH:LINE:COLUMN: ошибка: TEXT" ("предупреждение", "примечание").
 std::string FormatDiagnostic(const Diagnostic& d);
+
+// The diagnostic a line in that form gives (as mirvol-check and
+// `mirvol-play --check` print them); nothing for any other line.
+std::optional<Diagnostic> ParseDiagnostic(std::string_view line);
 
 // The quoted text that, alone on the line above, silences the warnings and
 // notes of the line below it (errors are always reported).

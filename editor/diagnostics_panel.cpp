@@ -53,6 +53,12 @@ void DiagnosticsPanel::ShowDiagnostics(const std::vector<check::Diagnostic>& dia
     emit Changed();
 }
 
+void DiagnosticsPanel::ShowDiagnostics(const std::vector<check::Diagnostic>& diagnostics,
+                                       const QString& summary) {
+    ShowDiagnostics(diagnostics);
+    summary_->setText(summary);
+}
+
 void DiagnosticsPanel::ShowRunError(const check::Diagnostic& error) {
     list_->clear();
     rows_.clear();

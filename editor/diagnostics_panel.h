@@ -27,6 +27,10 @@ public:
     // Shows the panel with these rows and a summary line.
     void ShowDiagnostics(const std::vector<check::Diagnostic>& diagnostics);
 
+    // Shows the panel with these rows under a summary of one's own (the
+    // result of a walkthrough check).
+    void ShowDiagnostics(const std::vector<check::Diagnostic>& diagnostics, const QString& summary);
+
     // Shows the panel with one row: the error that stopped a run.
     void ShowRunError(const check::Diagnostic& error);
 

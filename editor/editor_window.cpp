@@ -1,8 +1,10 @@
 #include "editor/editor_window.h"
 
 #include <QAction>
-#include <QDockWidget>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -12,9 +14,11 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -152,6 +156,10 @@ void EditorWindow::BuildMenus() {
     QAction* check = Item(scenarios, QStringLiteral("Проверить"), "Check");
     check->setShortcuts({QKeySequence(Qt::Key_F7), QKeySequence(Qt::CTRL | Qt::Key_B)});
     OnTriggered(check, &EditorWindow::Check);
+    QAction* walkthrough =
+        Item(scenarios, QStringLiteral("Проверить прохождение…"), "CheckWalkthrough");
+    walkthrough->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
+    OnTriggered(walkthrough, &EditorWindow::CheckWalkthrough);
     scenarios->addSeparator();
     QAction* quit = Item(scenarios, QStringLiteral("Выход"), "N7");
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -826,6 +834,45 @@ void EditorWindow::Check() {
     EnterFolderOf(currentName_);
     const std::string name = std::filesystem::path(currentName_).filename().string();
     diagnostics_->ShowDiagnostics(check::CheckScenario(name).diagnostics);
+}
+
+void EditorWindow::CheckWalkthrough() {
+    if (modified_ && readOnly_.isEmpty() && !Save()) return;
+    const std::optional<QString> chosen =
+        platform_.OpenFileName(QStringLiteral("*.walkthrough"), QStringLiteral("walkthrough"), true);
+    if (!chosen) return;
+    // The walkthrough is played by the terminal player, in a process of its
+    // own: a game in the game window is not touched.  Its ":run" lines name
+    // files from the walkthrough's folder.
+    const QFileInfo file(*chosen);
+    QString player = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mirvol-play"));
+    if (!QFileInfo(player).isExecutable())
+        player = QStandardPaths::findExecutable(QStringLiteral("mirvol-play"));
+    QProcess process;
+    process.setWorkingDirectory(file.absolutePath());
+    process.start(player, {QStringLiteral("--check"), QStringLiteral("--"), file.fileName()});
+    if (player.isEmpty() || !process.waitForStarted() || !process.waitForFinished(120000)) {
+        process.kill();
+        Box(QStringLiteral("Не удалось проверить прохождение: mirvol-play не запускается или "
+                           "не закончил работу за две минуты."),
+            QStringLiteral("Error"));
+        return;
+    }
+    std::vector<check::Diagnostic> failures;
+    QString summary;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (std::optional<check::Diagnostic> d = check::ParseDiagnostic(line.toStdString())) {
+            d->file = QDir(file.absolutePath()).absoluteFilePath(QString::fromStdString(d->file)).toStdString();
+            failures.push_back(*d);
+        } else if (line.contains(" checks passed, ")) {
+            const QList<QByteArray> words = line.split(' ');
+            summary = QStringLiteral("Прохождение %1: проверок выполнено %2, нарушено %3.")
+                          .arg(file.fileName(), QString::fromLatin1(words.value(0)),
+                               QString::fromLatin1(words.value(3)));
+        }
+    }
+    if (summary.isEmpty()) summary = QStringLiteral("Прохождение %1: нет итога проверки.").arg(file.fileName());
+    diagnostics_->ShowDiagnostics(failures, summary);
 }
 
 void EditorWindow::GoToPlace(const std::string& fileName, int line, int column) {

@@ -159,6 +159,10 @@ public:
     // scenario, or another one (an include), which is opened first.
     void GoToPlace(const std::string& fileName, int line, int column);
 
+    // "Проверить прохождение…": plays a walkthrough file with its checks and
+    // lists what failed in the diagnostics panel.
+    void CheckWalkthrough();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -204,6 +204,19 @@ TEST_F(CheckerTest, ExampleGameHasNoError) {
 }
 
 // The program: diagnostics on standard output, and its exit status.
+// Lines as the checker and the walkthrough check print them read back into
+// the same diagnostics; other lines give none.
+TEST(DiagnosticLineTest, ReadsBackWhatIsPrinted) {
+    const Diagnostic kinds[] = {
+        {"game.scn", 12, 9, Severity::Error, "нет локации «кухн»"},
+        {"/tmp/a:b/inc.scn", 1, 1, Severity::Warning, "текст: с двоеточием"},
+        {"game.walkthrough", 4, 1, Severity::Note, "примечание"}};
+    for (const Diagnostic& d : kinds) EXPECT_EQ(ParseDiagnostic(FormatDiagnostic(d)), d);
+    for (const char* other : {"1 checks passed, 1 failed", "", "game.scn: ошибка: нет строки",
+                              "game.scn:x:1: ошибка: буква", "game.scn:3:1: замечание: иное"})
+        EXPECT_EQ(ParseDiagnostic(other), std::nullopt) << other;
+}
+
 TEST_F(CheckerTest, ProgramExitStatus) {
     struct Run {
         const char* id;

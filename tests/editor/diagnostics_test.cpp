@@ -180,6 +180,24 @@ private slots:
                                                 QStringLiteral("top level: Ошибка в программе.")}));
         QCOMPARE(f.platform.places, QStringList{QStringLiteral("noname.scn, строка 5, #кухня")});
     }
+
+    // "Проверить прохождение…" plays a walkthrough in the terminal player and
+    // lists its failed checks; a row leads to the walkthrough's line.
+    void walkthroughCheckListsWhatFailed() {
+        f.WriteFile(f.Path("game.scn"), f.Scenario("#зал\n СЕВЕР кухня\n#кухня\n"));
+        f.WriteFile(f.Path("game.walkthrough"), ":run game.scn\n:expect location зал\nсевер\n"
+                                                ":expect location зал\n");
+        f.platform.answers.push_back(f.Path("game.walkthrough"));
+        f.Editor().findChild<QAction*>(QStringLiteral("CheckWalkthrough"))->trigger();
+        QCOMPARE(f.platform.boxes, QStringList{});
+        QVERIFY(!Panel().isHidden());
+        QCOMPARE(Panel().Summary(),
+                 QStringLiteral("Прохождение game.walkthrough: проверок выполнено 1, нарушено 1."));
+        QCOMPARE(Panel().Rows(), QStringList{QDir(f.Folder()).filePath(QStringLiteral("game.walkthrough")) +
+                                             QStringLiteral(":4:1: ошибка: не выполнено «location зал»: "
+                                                            "игрок в локации «кухня»")});
+        QVERIFY(!f.Game().isVisible());  // played elsewhere: no game here
+    }
 };
 
 const bool registered = RegisterTest<DiagnosticsTest>();
