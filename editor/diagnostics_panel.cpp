@@ -12,6 +12,7 @@ DiagnosticsPanel::DiagnosticsPanel(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("DiagnosticsSummary"));
+    summary_->setWordWrap(true);  // a long summary never widens the window
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("DiagnosticsList"));
     list_->setToolTip(QStringLiteral("Двойной щелчок — перейти к строке"));

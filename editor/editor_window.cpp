@@ -57,6 +57,10 @@ namespace mirvol {
 namespace {
 
 const QString kNoScenario = QStringLiteral("Нет открытого сценария");
+
+// The panels' widths at the first start.
+constexpr int kOutlineWidth = 200;
+constexpr int kMapWidth = 360;
 const QString kNewScenarioName = QStringLiteral("noname.scn");
 const QString kAppName = QStringLiteral("Мирвол");
 // How often unsaved edits go to the recovery file.
@@ -97,8 +101,12 @@ EditorWindow::EditorWindow(Platform& platform) : platform_(platform) {
         unsavedSinceKept_ = true;
         SetModified(true);
     });
-    resize(696, 480);
+    // The text and its buttons keep 696 pixels; the outline and the map
+    // beside them widen the window as far as the screen allows.
+    resize(696 + kOutlineWidth + kMapWidth, 480);
     if (const QScreen* screen = this->screen()) {
+        if (width() > screen->availableGeometry().width())
+            resize(std::max(696, screen->availableGeometry().width()), height());
         QRect frame = geometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
@@ -257,7 +265,7 @@ void EditorWindow::CreatePanels() {
     mapDock_->setObjectName(QStringLiteral("MapDock"));
     mapDock_->setWidget(map_);
     addDockWidget(Qt::RightDockWidgetArea, mapDock_);
-    resizeDocks({outlineDock_, mapDock_}, {200, 320}, Qt::Horizontal);
+    resizeDocks({outlineDock_, mapDock_}, {kOutlineWidth, kMapWidth}, Qt::Horizontal);
 }
 
 void EditorWindow::BuildControls() {
