@@ -5,7 +5,12 @@
 // line's transcript block, and the page draws the four panes, the message
 // boxes and the end of the game from it.  A page opened with
 // "#walkthrough=LINES" (the script lines, URI-encoded, one per line) plays
-// them instead and shows their transcript in #transcript.
+// them instead and shows their transcript in #transcript; in it a line
+// "[[save]]", "[[load]]" or "[[undo]]" presses that button of the page.
+//
+// "Сохранить" keeps the game in the browser's storage (one saved game per
+// game file name), "Загрузить" takes it back, "Отменить ход" takes the last
+// move back; the runtime's own ":save", ":load" and ":undo" do the work.
 "use strict";
 
 var Module = (function () {
@@ -16,6 +21,7 @@ var Module = (function () {
     ExitsPane: "pane-exits",
   };
 
+  var SAVE_FILE = "mirvol.sav";  // in the runtime's memory only
   var mainFile = "";
   var history = [];
   var historyAt = 0;
@@ -28,6 +34,41 @@ var Module = (function () {
     for (var i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
     return bytes;
   }
+
+  function base64FromBytes(bytes) {
+    var raw = "";
+    for (var i = 0; i < bytes.length; ++i) raw += String.fromCharCode(bytes[i]);
+    return btoa(raw);
+  }
+
+  // A block as the runtime writes it for a line that only says something.
+  function boxBlock(line, caption, text) {
+    return "> " + line + "\n! " + caption + ": " + text + "\n";
+  }
+
+  function storageKey() { return "mirvol:" + mainFile + ":saved-game"; }
+
+  // The buttons' work: each answers the block of what it did.
+  var BUTTONS = {
+    save: function () {
+      var block = play(":save " + SAVE_FILE);
+      if (parseBlock(block).boxes.length) return block;  // refused: said why
+      try {
+        localStorage.setItem(storageKey(), base64FromBytes(Module.FS.readFile(SAVE_FILE)));
+      } catch (e) {
+        return boxBlock("[[save]]", "Error", "Браузер не дал сохранить игру.");
+      }
+      return block;
+    },
+    load: function () {
+      var saved = null;
+      try { saved = localStorage.getItem(storageKey()); } catch (e) { saved = null; }
+      if (!saved) return boxBlock("[[load]]", "Мирвол", "Нет сохранённой игры.");
+      Module.FS.writeFile(SAVE_FILE, bytesFromBase64(saved));
+      return play(":load " + SAVE_FILE);
+    },
+    undo: function () { return play(":undo"); },
+  };
 
   // The block's escapes (\\, \r, \n, \t, \xHH) back as characters.
   function unescapeText(text) {
@@ -152,7 +193,8 @@ var Module = (function () {
     var block = "";
     lines.forEach(function (line) {
       if (line.charAt(line.length - 1) === "\r") line = line.substring(0, line.length - 1);
-      block = play(line);
+      var pressed = /^\[\[(\w+)\]\]$/.exec(line);
+      block = pressed && BUTTONS[pressed[1]] ? BUTTONS[pressed[1]]() : play(line);
       transcript += block;
     });
     if (block) draw(parseBlock(block));
@@ -179,6 +221,14 @@ var Module = (function () {
     });
     $("exit").addEventListener("click", function () { act(":exit"); });
     $("close").addEventListener("click", function () { act(":close"); });
+    Object.keys(BUTTONS).forEach(function (name) {
+      $(name).addEventListener("click", function () {
+        var block = BUTTONS[name]();
+        var state = parseBlock(block);
+        if (block.indexOf("[window] ") < 0) showBoxes(state.boxes); else draw(state);
+        if (!$("command").disabled) $("command").focus();
+      });
+    });
     $("again").addEventListener("click", start);
     $("about").addEventListener("click", function () {
       showBoxes([{ caption: "About", text: "Интерпретатор текстовых игр" }]);

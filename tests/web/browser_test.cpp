@@ -194,6 +194,36 @@ TEST_F(BrowserTest, WalkthroughsGiveThePlayersTranscripts) {
     }
 }
 
+// "Сохранить" keeps the game in the browser's storage, where the page finds
+// it again when it is opened anew; "Отменить ход" takes a move back.
+TEST_F(BrowserTest, GameIsSavedInTheBrowserAndLoadedAgain) {
+    WriteScenario("game.scn",
+                  "#берег\n"
+                  " ИМЯ \"Берег\"\n"
+                  " СЕВЕР лес\n"
+                  "#лес\n"
+                  " ИМЯ \"Лес\"\n"
+                  " ЮГ берег\n"
+                  "$камень\n"
+                  " ИМЯ \"камень\"\n"
+                  " РАСПОЛОЖЕНИЕ берег\n"
+                  " ПОДНИМАЕТСЯ\n");
+    const fs::path page = Export(dir, "game.scn");
+    const std::string none = PageTranscript(page, ":run game.scn\n[[load]]\n");
+    EXPECT_NE(none.find("! Мирвол: Нет сохранённой игры."), std::string::npos) << none;
+    const std::string saved =
+        PageTranscript(page, ":run game.scn\nвзять камень\nсевер\n[[save]]\n[[undo]]\n"
+                             ":expect location берег\n:expect carried камень\n");
+    EXPECT_EQ(saved.find("FAILED"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("! "), std::string::npos) << saved;
+    // Opened again, in the same browser: the game as it was saved.
+    const std::string loaded = PageTranscript(
+        page, ":run game.scn\n[[load]]\n:expect location лес\n:expect carried камень\n");
+    EXPECT_EQ(loaded.find("FAILED"), std::string::npos) << loaded;
+    EXPECT_EQ(loaded.find("! "), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find("[expect] ok"), std::string::npos) << loaded;
+}
+
 // The example's page: under 1 MB; opened plainly it shows the first
 // location; its script notes when it did, counted from the navigation.
 TEST_F(BrowserTest, ExamplePageShowsItsFirstLocation) {
