@@ -55,14 +55,48 @@ void RemoveLeftovers(const fs::path& target) {
     }
 }
 
-// Writes the whole text over the file itself, cutting off what is left of
-// the old one: for a file whose folder takes no new files.
+// Reads what is left of the open file from where it stands.
+bool ReadRest(int fd, std::string& bytes) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Writes the whole text over the file itself: for a file whose folder takes
+// no new files.  The old bytes are read first; when the write fails they are
+// written back over it (the old file's blocks are still its own, so a full
+// disk does not stop that) and the file gets its old length again.
 bool WriteInPlace(const fs::path& target, std::string_view bytes) {
-    const int fd = FileWriteCalls().open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+    const int fd = FileWriteCalls().open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes) &&
-              ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && FileWriteCalls().fsync(fd) == 0;
+    std::string old;
+    const int flags = ::fcntl(fd, F_GETFL);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flags >= 0 &&
+              ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ReadRest(fd, old) &&
+              ::lseek(fd, 0, SEEK_SET) == 0;
+    if (!ok) {
+        ::close(fd);
+        return false;
+    }
+    ok = WriteAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 &&
+         FileWriteCalls().fsync(fd) == 0;
+    if (!ok) {
+        std::string_view rest = old;
+        bool back = ::lseek(fd, 0, SEEK_SET) == 0;
+        while (back && !rest.empty()) {
+            const ssize_t n = ::write(fd, rest.data(), rest.size());
+            if (n < 0 && errno == EINTR) continue;
+            back = n > 0;
+            if (back) rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        if (back && ::ftruncate(fd, static_cast<off_t>(old.size())) == 0) ::fsync(fd);
+    }
     ok = ::close(fd) == 0 && ok;
     return ok;
 }

@@ -123,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A folder that takes no new file: the whole text over the file itself.
         WriteCase{"folder_refuses_new_files", {.openErrno = EACCES}, WriteResult::InPlace, true},
         WriteCase{"no_room_for_a_new_file", {.openErrno = ENOSPC}, WriteResult::Failed, true},
+        // Written in place, the disk full midway: the old text is put back.
+        WriteCase{"in_place_then_disk_full", {.openErrno = EACCES, .writeErrnoAfter = 7},
+                  WriteResult::Failed, false},
         WriteCase{"disk_full_midway", {.writeErrnoAfter = 7}, WriteResult::Failed, false},
         WriteCase{"flush_fails", {.fsyncFails = true}, WriteResult::Failed, false},
         WriteCase{"rename_fails", {.renameFails = true}, WriteResult::Failed, true}),
