@@ -181,7 +181,8 @@ EncodeResult Failure(std::string_view text) {
 
 // The success message: the files packed, then those outside the folder.
 void Describe(EncodeResult& result) {
-    std::string text(("Закодировано файлов: "_cp));
+    constexpr std::string_view kPacked = "Закодировано файлов: "_cp;
+    std::string text(kPacked);
     text += std::to_string(result.files.size());
     for (const std::string& file : result.files) text += "\n" + file;
     if (!result.outside.empty()) {
@@ -189,7 +190,8 @@ void Describe(EncodeResult& result) {
         text += "Вне папки сценария:"_cp;
         for (const std::string& file : result.outside) text += "\n" + file;
     }
-    result.caption = result.outside.empty() ? std::string("Кодировать"_cp) : "Warning";
+    constexpr std::string_view kEncode = "Кодировать"_cp;
+    result.caption = result.outside.empty() ? std::string(kEncode) : "Warning";
     result.message = text;
 }
 
