@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "engine/codepage.h"
@@ -11,6 +12,7 @@
 #include "engine/keywords.h"
 #include "engine/observer.h"
 #include "engine/reader.h"
+#include "engine/sourcemap.h"
 #include "engine/state.h"
 #include "play/transcript.h"
 #include "play/walkthrough.h"
@@ -23,10 +25,15 @@ namespace {
 struct Entries {
     std::vector<std::string> labels;
     std::vector<bool> reached;
+    std::vector<std::optional<SourcePlace>> places;  // the head's place, an include's too
 
-    void Add(const char* label) {
+    // `body` is the entry's text just after its head character.
+    void Add(const char* label, const char* body) {
         labels.emplace_back(label);
         reached.push_back(false);
+        places.push_back(body ? PlaceInText(g.Sources, g.ScenarioText.get(),
+                                            static_cast<int>(body - 1 - g.ScenarioText.get()))
+                              : std::nullopt);
     }
     void Reach(int slot) {
         if (slot >= 0 && slot < static_cast<int>(reached.size())) reached[slot] = true;
@@ -74,14 +81,14 @@ private:
         const Token token = g.CurrentToken;
         const int length = g.TokenLength;
         for (int i = 0; i < kTableSlots && g.LocationTable[i].Name[0]; ++i)
-            f.locations.Add(g.LocationTable[i].Name);
+            f.locations.Add(g.LocationTable[i].Name, g.LocationTable[i].Body);
         for (int i = 0; i < kTableSlots && g.ActionTable[i].Name[0]; ++i)
-            f.actions.Add(g.ActionTable[i].Name);
+            f.actions.Add(g.ActionTable[i].Name, g.ActionTable[i].Body);
         for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
-            f.items.Add(g.ItemTable[i].Name);
+            f.items.Add(g.ItemTable[i].Name, g.ItemTable[i].Body);
             g.ScanPos = g.ItemTable[i].Body;
             f.ruleOfItem.push_back(EntryHas(kw::Action) ? f.rules.Count() : -1);
-            if (f.ruleOfItem.back() >= 0) f.rules.Add(g.ItemTable[i].Name);
+            if (f.ruleOfItem.back() >= 0) f.rules.Add(g.ItemTable[i].Name, g.ItemTable[i].Body);
         }
         g.ScanPos = pos;
         g.CurrentToken = token;
@@ -92,17 +99,27 @@ private:
     std::map<std::string, FileCoverage> files_;
 };
 
+// One note on an entry play never reached, at its head: in the file the
+// source map names (an include, when it came from one), else searched for
+// in the scenario file.
 void Note(std::ostream& out, const std::string& file, char head, const std::string& label,
-          std::string_view what) {
-    const EntryPlace at = FindEntryInFile(file, head, label);
-    out << NameFromWorkingFolder(file) << ':' << at.line << ':' << at.column << ": примечание: " << what << " «"
-        << EscapeText(label) << "»\n";
+          const std::optional<SourcePlace>& place, std::string_view what) {
+    std::string in = file;
+    EntryPlace at;
+    if (place && !place->file.empty() && place->file != kCommandFile) {
+        in = place->file;
+        at = {place->line, place->column};
+    } else {
+        at = FindEntryInFile(file, head, label);
+    }
+    out << NameFromWorkingFolder(in) << ':' << at.line << ':' << at.column << ": примечание: " << what
+        << " «" << EscapeText(label) << "»\n";
 }
 
 void NotesFor(std::ostream& out, const std::string& file, const Entries& e, char head,
               std::string_view what) {
     for (int i = 0; i < e.Count(); ++i)
-        if (!e.reached[i]) Note(out, file, head, e.labels[i], what);
+        if (!e.reached[i]) Note(out, file, head, e.labels[i], e.places[i], what);
 }
 
 }  // namespace

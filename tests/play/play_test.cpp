@@ -491,6 +491,22 @@ TEST_F(PlayProgramTest, Coverage) {
     }
 }
 
+// Entries that came from an include are noted where they stand in it.
+TEST_F(PlayProgramTest, CoverageNamesTheIncludeAnEntryCameFrom) {
+    Write("game.scn", ScenarioBytes("#зал\n СЕВЕР кухня\n^part.scn\n#кухня\n ЮГ зал\n#чердак\n"));
+    Write("part.scn", ScenarioBytes("\"Вторая часть.\"\n#погреб\n@петь\n"));
+    Write("w.walkthrough", ":run game.scn\nсевер\n");
+    Write("empty", "");
+    int status = -1;
+    EXPECT_EQ(Program(dir, "--coverage w.walkthrough", dir / "empty", &status),
+              "part.scn:2:1: примечание: локация ни разу не посещена: «погреб»\n"
+              "game.scn:6:1: примечание: локация ни разу не посещена: «чердак»\n"
+              "part.scn:3:1: примечание: действие ни разу не выполнено: «петь»\n"
+              "Охват: 2 из 5 (40%): локации 2/4, предметы 0/0, действия 0/1, правила предметов "
+              "0/0\n");
+    EXPECT_EQ(status, 0);
+}
+
 // The short transcript: new story lines and one summary line per line.
 TEST_F(PlayProgramTest, Brief) {
     Write("demo.scn", ScenarioBytes(kDemo));
