@@ -51,6 +51,9 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), margin_(new Li
     connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateMarginWidth(); });
     connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::UpdateMargin);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::MarkCurrentLine);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!placed_.empty()) PlaceMarks();
+    });
     UpdateMarginWidth();
     MarkCurrentLine();
 }
@@ -140,7 +143,27 @@ int CodeEditor::LineAtMarginY(int y) const {
 }
 
 void CodeEditor::SetLineMarks(const QMap<int, LineMark>& marks) {
-    marks_ = marks;
+    placed_.clear();
+    for (auto it = marks.constBegin(); it != marks.constEnd(); ++it) {
+        const QTextBlock block = document()->findBlockByNumber(it.key());
+        if (block.isValid()) placed_.push_back({QTextCursor(block), it.value()});
+    }
+    PlaceMarks();
+}
+
+void CodeEditor::PlaceMarks() {
+    marks_.clear();
+    for (const PlacedMark& placed : placed_) {
+        const int line = placed.at.blockNumber();
+        const auto found = marks_.find(line);
+        if (found == marks_.end()) {
+            marks_.insert(line, placed.mark);
+            continue;
+        }
+        // Two marked lines joined into one: both texts, the graver colour.
+        found->text += QLatin1Char('\n') + placed.mark.text;
+        if (placed.mark.kind == LineMark::Kind::Error) found->kind = LineMark::Kind::Error;
+    }
     margin_->update();
 }
 

@@ -6,6 +6,9 @@
 #include <QMap>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextCursor>
+
+#include <vector>
 
 class QPushButton;
 
@@ -30,6 +33,7 @@ public:
     explicit CodeEditor(QWidget* parent = nullptr);
 
     // Marks shown in the margin: 0-based line -> its mark.  Replaces the old.
+    // A mark stays with its line as lines are added or taken away above it.
     void SetLineMarks(const QMap<int, LineMark>& marks);
     const QMap<int, LineMark>& LineMarks() const { return marks_; }
 
@@ -58,9 +62,18 @@ private:
     void UpdateMargin(const QRect& rect, int dy);
     void MarkCurrentLine();
     int LineAtMarginY(int y) const;
+    void PlaceMarks();  // marks_ from where the marked lines stand now
+
+    // A mark and a cursor at the start of its line, which the document
+    // moves as the text above it changes.
+    struct PlacedMark {
+        QTextCursor at;
+        LineMark mark;
+    };
 
     QWidget* margin_;
-    QMap<int, LineMark> marks_;
+    std::vector<PlacedMark> placed_;
+    QMap<int, LineMark> marks_;  // by the lines' numbers now
     int zoom_ = 0;
 };
 

@@ -326,6 +326,16 @@ private slots:
         QVERIFY(code->MarginWidth() > code->fontMetrics().horizontalAdvance(QStringLiteral("1200")));
         code->SetLineMarks({{2, {QStringLiteral("ошибка")}}});
         QCOMPARE(code->LineMarks().value(2).text, QStringLiteral("ошибка"));
+        // The mark stays with its line as lines come and go above it.
+        QTextCursor top(code->document());
+        top.insertText(QStringLiteral("новая\nи ещё\n"));
+        QCOMPARE(code->LineMarks().keys(), QList<int>{4});
+        top.movePosition(QTextCursor::Start);
+        top.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 3);
+        top.removeSelectedText();
+        QCOMPARE(code->LineMarks().keys(), QList<int>{1});
+        code->SetLineMarks({});
+        QVERIFY(code->LineMarks().isEmpty());
     }
 
     void helpHasEveryKeywordSpelling() {
