@@ -28,16 +28,10 @@ namespace mirvol::bench {
 
 namespace {
 
-class CountingDisplay : public Display {
+class CountingDisplay : public SilentDisplay {
 public:
     long lines = 0;
     void AddLine(int, std::string_view) override { ++lines; }
-    void ClearPanes() override {}
-    void SaveMainPane() override {}
-    void RestoreMainPane() override {}
-    void ShowGameWindow() override {}
-    void CloseGameWindow() override {}
-    void MessageBox(std::string_view, std::string_view) override {}
 };
 
 // 128 of each entry kind in a text of the largest size; nothing at hand.

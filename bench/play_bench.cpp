@@ -26,14 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QuietDisplay : public Display {
+class QuietDisplay : public SilentDisplay {
 public:
-    void AddLine(int, std::string_view) override {}
-    void ClearPanes() override {}
-    void SaveMainPane() override {}
-    void RestoreMainPane() override {}
-    void ShowGameWindow() override {}
-    void CloseGameWindow() override {}
     void MessageBox(std::string_view, std::string_view) override { ++boxes; }
     int boxes = 0;
 };

@@ -193,17 +193,11 @@ struct Entry {
 
 // ---------------------------------------------------------------------------
 
-class Checker : public Display {
+class Checker : public SilentDisplay {
 public:
     explicit Checker(Report& report) : report_(report) {}
 
     // Display: only the boxes matter; the loader's come here.
-    void AddLine(int, std::string_view) override {}
-    void ClearPanes() override {}
-    void SaveMainPane() override {}
-    void RestoreMainPane() override {}
-    void ShowGameWindow() override {}
-    void CloseGameWindow() override {}
     void MessageBox(std::string_view text, std::string_view caption) override;
 
     // Checks one file; answers the continuation files it names.

@@ -142,11 +142,11 @@ int CodeEditor::LineAtMarginY(int y) const {
     return -1;
 }
 
-void CodeEditor::SetLineMarks(const QMap<int, LineMark>& marks) {
+void CodeEditor::SetLineMarks(const QList<QPair<int, LineMark>>& marks) {
     placed_.clear();
-    for (auto it = marks.constBegin(); it != marks.constEnd(); ++it) {
-        const QTextBlock block = document()->findBlockByNumber(it.key());
-        if (block.isValid()) placed_.push_back({QTextCursor(block), it.value()});
+    for (const auto& [line, mark] : marks) {
+        const QTextBlock block = document()->findBlockByNumber(line);
+        if (block.isValid()) placed_.push_back({QTextCursor(block), mark});
     }
     PlaceMarks();
 }
@@ -160,7 +160,8 @@ void CodeEditor::PlaceMarks() {
             marks_.insert(line, placed.mark);
             continue;
         }
-        // Two marked lines joined into one: both texts, the graver colour.
+        // Marks of one line, given so or joined by an edit: both texts, the
+        // graver colour.
         found->text += QLatin1Char('\n') + placed.mark.text;
         if (placed.mark.kind == LineMark::Kind::Error) found->kind = LineMark::Kind::Error;
     }

@@ -32,9 +32,11 @@ class CodeEditor : public QPlainTextEdit {
 public:
     explicit CodeEditor(QWidget* parent = nullptr);
 
-    // Marks shown in the margin: 0-based line -> its mark.  Replaces the old.
-    // A mark stays with its line as lines are added or taken away above it.
-    void SetLineMarks(const QMap<int, LineMark>& marks);
+    // Marks shown in the margin: 0-based line and its mark.  Replaces the
+    // old.  Marks of one line show together (their texts, the graver
+    // colour).  A mark stays with its line as lines are added or taken away
+    // above it.
+    void SetLineMarks(const QList<QPair<int, LineMark>>& marks);
     const QMap<int, LineMark>& LineMarks() const { return marks_; }
 
     // Puts the cursor at the start of a 1-based line (clamped to the text)

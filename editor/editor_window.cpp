@@ -334,18 +334,12 @@ void EditorWindow::CreateDiagnostics(QVBoxLayout* layout) {
 }
 
 void EditorWindow::ShowLineMarks() {
-    QMap<int, LineMark> marks;
+    QList<QPair<int, LineMark>> marks;
     for (const auto& [file, d] : marked_) {
         if (file != currentName_ || d.line < 1 || d.severity == check::Severity::Note) continue;
         const bool error = d.severity == check::Severity::Error;
-        const QString text = QString::fromStdString(d.text);
-        const auto found = marks.find(d.line - 1);
-        if (found == marks.end()) {
-            marks.insert(d.line - 1, {text, error ? LineMark::Kind::Error : LineMark::Kind::Warning});
-            continue;
-        }
-        found->text += QLatin1Char('\n') + text;
-        if (error) found->kind = LineMark::Kind::Error;
+        marks.append({d.line - 1, {QString::fromStdString(d.text),
+                                   error ? LineMark::Kind::Error : LineMark::Kind::Warning}});
     }
     memo_->SetLineMarks(marks);
 }

@@ -30,6 +30,19 @@ public:
     }
 };
 
+// A display that shows nothing: for programs that only want what the engine
+// says in its boxes (they override MessageBox), or nothing at all.
+class SilentDisplay : public Display {
+public:
+    void AddLine(int, std::string_view) override {}
+    void ClearPanes() override {}
+    void SaveMainPane() override {}
+    void RestoreMainPane() override {}
+    void ShowGameWindow() override {}
+    void CloseGameWindow() override {}
+    void MessageBox(std::string_view, std::string_view) override {}
+};
+
 // Pane ids, as the panes' variables hold them once a game has started.
 constexpr int kMainPaneId = 1;
 constexpr int kSightPaneId = 2;

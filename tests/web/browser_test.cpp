@@ -17,6 +17,7 @@
 
 #include "engine/codepage.h"
 #include "scenario/unicode.h"
+#include "tests/support/files.h"
 
 namespace mirvol {
 namespace {
@@ -28,18 +29,6 @@ std::string ReadFile(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A shell command's standard output and exit status.
-std::string Shell(const std::string& command, int* status = nullptr) {
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return "popen failed";
-    std::string out;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    const int rc = ::pclose(pipe);
-    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -113,7 +102,7 @@ protected:
     fs::path Export(const fs::path& cwd, const std::string& game) {
         const fs::path page = dir / "page.html";
         int status = -1;
-        Shell("cd " + Quoted(cwd.string()) + " && " + Quoted(MIRVOL_PLAY) + " --export-html " +
+        testing::RunProgram("cd " + Quoted(cwd.string()) + " && " + Quoted(MIRVOL_PLAY) + " --export-html " +
                 Quoted(game) + " " + Quoted(page.string()),
             &status);
         EXPECT_EQ(status, 0);
@@ -123,7 +112,7 @@ protected:
     // The page after it has loaded and run its scripts, as headless
     // Chromium serializes it.
     std::string Browse(const fs::path& page, const std::string& fragment) {
-        return Shell(Quoted(MIRVOL_CHROMIUM) +
+        return testing::RunProgram(Quoted(MIRVOL_CHROMIUM) +
                    " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
                    " --disable-background-networking --disable-component-update --disable-sync"
                    " --user-data-dir=" + Quoted((dir / "profile").string()) + " --dump-dom " +
@@ -139,7 +128,7 @@ protected:
     // The transcript mirvol-play gives for it in `cwd`.
     std::string PlayerTranscript(const fs::path& cwd, const std::string& walkthrough) {
         std::ofstream(dir / "walkthrough", std::ios::binary) << walkthrough;
-        return Shell("cd " + Quoted(cwd.string()) + " && " + Quoted(MIRVOL_PLAY) +
+        return testing::RunProgram("cd " + Quoted(cwd.string()) + " && " + Quoted(MIRVOL_PLAY) +
                    " --transcript < " + Quoted((dir / "walkthrough").string()));
     }
 };

@@ -159,7 +159,9 @@ try {
   const exited = new Promise((resolve) => browser.on("exit", resolve));
   browser.kill();
   await exited;
-  rmSync(profile, { recursive: true, force: true });
+  // Chromium's helper processes may still be writing into the profile for a
+  // moment after the browser has gone: retry rather than fail the test.
+  rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
