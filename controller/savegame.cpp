@@ -100,12 +100,6 @@ private:
     std::string_view rest_;
 };
 
-int UsedItemSlots() {
-    int n = 0;
-    while (n < kTableSlots && g.ItemTable[n].Name[0]) ++n;
-    return n;
-}
-
 }  // namespace
 
 std::string AbsoluteName(const std::string& file) {
@@ -127,45 +121,6 @@ std::uint64_t LoadedTextHash() {
     return g.ScenarioText ? HashBytes(g.ScenarioText.get()) : 0;
 }
 
-void TakeSnapshot(GameSnapshot& s) {
-    s.text = g.ScenarioText;
-    s.playingFile = g.ScenarioFile;
-    s.position = g.ScanPos - g.ScenarioText.get();
-    std::memcpy(s.location, g.CurrentLocation, sizeof s.location);
-    for (int i = 0; i < kTableSlots; ++i)
-        std::memcpy(s.places[i], g.ItemTable[i].Place, kLabelSize);
-    s.gameOver = g.GameOver;
-    s.helpAllowed = g.HelpAllowed;
-    s.dropAllowed = g.DropAllowed;
-}
-
-bool InState(const GameSnapshot& s) {
-    if (s.text != g.ScenarioText || s.position != g.ScanPos - g.ScenarioText.get() ||
-        s.gameOver != g.GameOver || s.helpAllowed != g.HelpAllowed ||
-        s.dropAllowed != g.DropAllowed ||
-        std::strncmp(s.location, g.CurrentLocation, kLocationSize) != 0)
-        return false;
-    for (int i = 0; i < kTableSlots; ++i)
-        if (std::strncmp(s.places[i], g.ItemTable[i].Place, kLabelSize) != 0) return false;
-    return true;
-}
-
-void PutBack(const GameSnapshot& s) {
-    if (s.text != g.ScenarioText) {
-        g.ScenarioText = s.text;
-        g.ScanPos = g.ScenarioText.get();
-        ScanLabels();  // the text was scanned before: it scans again
-    }
-    g.ScenarioFile = s.playingFile;
-    g.ScanPos = g.ScenarioText.get() + s.position;
-    std::memcpy(g.CurrentLocation, s.location, sizeof s.location);
-    for (int i = 0; i < kTableSlots; ++i)
-        std::memcpy(g.ItemTable[i].Place, s.places[i], kLabelSize);
-    g.GameOver = s.gameOver;
-    g.HelpAllowed = s.helpAllowed;
-    g.DropAllowed = s.dropAllowed;
-}
-
 SavedGame SaveCurrentGame(const std::string& scenarioFile, std::uint64_t scenarioHash,
                           std::uint64_t playingHash) {
     SavedGame s;
@@ -177,7 +132,7 @@ SavedGame SaveCurrentGame(const std::string& scenarioFile, std::uint64_t scenari
     s.gameOver = g.GameOver;
     s.helpAllowed = g.HelpAllowed;
     s.dropAllowed = g.DropAllowed;
-    const int items = UsedItemSlots();
+    const int items = ItemCount();
     s.items.reserve(items);
     for (int i = 0; i < items; ++i) s.items.emplace_back(g.ItemTable[i].Name, g.ItemTable[i].Place);
     return s;
@@ -244,7 +199,7 @@ bool FitsLoadedGame(const SavedGame& s) {
         s.location.find('\0') != std::string::npos ||
         !LocationBody(s.location.c_str()))
         return false;
-    if (static_cast<int>(s.items.size()) != UsedItemSlots()) return false;
+    if (static_cast<int>(s.items.size()) != ItemCount()) return false;
     for (std::size_t i = 0; i < s.items.size(); ++i) {
         const auto& [label, place] = s.items[i];
         if (label != g.ItemTable[i].Name || place.size() >= kLabelSize ||

@@ -1,11 +1,5 @@
-// The state of a game in progress: taken between commands and put back (to
-// undo a command), and written to a save file and read back.
-//
-// Everything a game's future depends on is the scenario text loaded (the
-// main file, or the file a continuation went on in), the player's location,
-// every item's place, the game-over flag and the "nohelp"/"nodrop"
-// directives.  Everything else in the engine's state is rebuilt from the text
-// (the tables, their indexes) or only lives while a command runs.
+// The state of a game in progress (engine/snapshot.h says what it is),
+// written to a save file and read back.
 //
 // A save file is UTF-8 text, one value per line, LF line ends, in this order:
 //
@@ -40,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/snapshot.h"
 #include "engine/state.h"
 
 namespace mirvol {
@@ -52,29 +47,6 @@ std::uint64_t HashBytes(std::string_view bytes);
 
 // The hash of the scenario text loaded now (0 when none is held).
 std::uint64_t LoadedTextHash();
-
-// The small state of a game between two commands.
-struct GameSnapshot {
-    std::shared_ptr<char[]> text;             // the text loaded, kept alive
-    std::string playingFile;                  // g.ScenarioFile
-    std::ptrdiff_t position = 0;              // ScanPos - text
-    char location[kLocationSize]{};           // g.CurrentLocation
-    char places[kTableSlots][kLabelSize]{};   // each item's place, by slot
-    int gameOver = 0;
-    bool helpAllowed = true;
-    bool dropAllowed = true;
-};
-
-// Copies the state of the game into `s`, reusing its storage.  A scenario
-// text must be held.
-void TakeSnapshot(GameSnapshot& s);
-
-// Whether the game is in the state `s` holds (texts compared by identity).
-bool InState(const GameSnapshot& s);
-
-// Puts the state back.  A text other than the one loaded is put back with
-// its tables (the labels are scanned again).  Draws nothing.
-void PutBack(const GameSnapshot& s);
 
 // A save file's values (texts Windows-1251 but the file names).
 struct SavedGame {
