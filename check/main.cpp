@@ -5,6 +5,7 @@
 // 2 when it cannot run (a file not read, a map not written).
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "check/checker.h"
+#include "check/explore_report.h"
 #include "check/world.h"
 #include "scenario/file_write.h"
 #include "scenario/map_drawing.h"
@@ -24,6 +26,7 @@ using namespace mirvol;
 
 constexpr char kUsage[] =
     "usage: mirvol-check [--map КАРТА.svg] ФАЙЛ...\n"
+    "       mirvol-check --explore [ПАРАМЕТРЫ] ИГРА   (все пути игры; --explore --help)\n"
     "Проверяет сценарии и выводит ошибки, предупреждения и примечания\n"
     "в виде ФАЙЛ:СТРОКА:СТОЛБЕЦ: вид: текст.\n"
     "  --map КАРТА.svg  записать ещё и карту мира сценария (один ФАЙЛ) в SVG:\n"
@@ -66,6 +69,8 @@ bool WriteMap(const std::string& scenario, const check::WorldGraph& graph, const
 
 int main(int argc, char** argv) {
     using namespace mirvol::check;
+    if (argc > 1 && std::string(argv[1]) == "--explore")
+        return RunExplore({argv + 2, argv + argc}, std::cout, isatty(2) ? &std::cerr : nullptr, std::cerr);
     std::vector<std::string> files;
     std::string mapFile;
     bool usage = argc < 2;

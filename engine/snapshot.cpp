@@ -136,6 +136,8 @@ StateKeys::StateKeys() = default;
 StateKeys::~StateKeys() = default;
 
 const std::string& StateKeys::FileName(int file) const { return files_[file]->name; }
+const char* StateKeys::FileText(int file) const { return files_[file]->text.get(); }
+const SourceMap& StateKeys::FileSources(int file) const { return files_[file]->sources; }
 int StateKeys::Files() const { return static_cast<int>(files_.size()); }
 
 void StateKeys::Install(const File& file) {

@@ -102,6 +102,8 @@ public:
     // The number of the file playing in a key, and the files met so far.
     static int FileOf(std::string_view key) { return static_cast<unsigned char>(key[0]); }
     const std::string& FileName(int file) const;
+    const char* FileText(int file) const;
+    const SourceMap& FileSources(int file) const;
     int Files() const;
 
 private:

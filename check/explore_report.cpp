@@ -1,0 +1,212 @@
+#include "check/explore_report.h"
+
+#include <charconv>
+#include <filesystem>
+#include <iomanip>
+#include <sstream>
+
+#include "engine/errors.h"
+#include "scenario/file_write.h"
+#include "scenario/unicode.h"
+
+namespace mirvol::check {
+
+namespace {
+
+Diagnostic At(const std::optional<SourcePlace>& place, const std::string& file, Severity severity,
+              std::string text) {
+    Diagnostic d;
+    d.file = place && !place->file.empty() ? place->file : file;
+    d.line = place ? place->line : 1;
+    d.column = place ? place->column : 1;
+    d.severity = severity;
+    d.text = std::move(text);
+    return d;
+}
+
+std::string UnreachedText(const ExploreResult::Unreached& u) {
+    using Kind = ExploreResult::Unreached::Kind;
+    const std::string label = "«" + u.label + "»";
+    switch (u.kind) {
+    case Kind::kLocation:
+        return "ни на одном пути игры не посещается локация " + label;
+    case Kind::kItem:
+        return "ни на одном пути игры предмет " + label + " не оказывается рядом с игроком";
+    case Kind::kAction:
+        return "ни на одном пути игры не выполняется действие " + label;
+    case Kind::kItemRules:
+        return "ни на одном пути игры не срабатывают правила предмета " + label;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string QuotedCommands(const CommandList& commands) {
+    std::string out;
+    for (const std::string& c : commands) {
+        if (!out.empty()) out += ", ";
+        out += "«" + c + "»";
+    }
+    return out;
+}
+
+std::vector<Diagnostic> ExploreDiagnostics(const ExploreResult& result, const std::string& file) {
+    std::vector<Diagnostic> out;
+    if (!result.started) {
+        for (const ExploreResult::Error& e : result.errors)
+            out.push_back(At(e.place, file, Severity::Error,
+                             "ошибка «" + Utf8FromWin(ScriptErrorText(e.code)) + "» при запуске игры"));
+        if (result.errors.empty())
+            out.push_back(At(std::nullopt, file, Severity::Error,
+                             "игра не запускается" +
+                                 (result.failure.empty() ? std::string() : ": " + result.failure)));
+        return out;
+    }
+    if (result.Complete() && !result.Winnable())
+        out.push_back(At(result.start, file, Severity::Error,
+                         std::string("игру нельзя выиграть: ни при каком порядке команд игрок не "
+                                     "попадает в локацию с «выход»") +
+                             (result.drops ? "" : " (команду «бросить» пробуют только с --drop)")));
+    for (const ExploreResult::NoReturn& n : result.noReturns)
+        out.push_back(At(n.place, file, Severity::Warning,
+                         "после команд " + QuotedCommands(n.commands) + " игру уже нельзя выиграть"));
+    for (const ExploreResult::Error& e : result.errors)
+        out.push_back(At(e.place, file, Severity::Error,
+                         "ошибка «" + Utf8FromWin(ScriptErrorText(e.code)) + "» " +
+                             (e.commands.empty() ? std::string("при запуске игры")
+                                                 : "после команд " + QuotedCommands(e.commands))));
+    for (const ExploreResult::Unreached& u : result.unreached)
+        out.push_back(At(u.place, u.file, Severity::Note, UnreachedText(u)));
+    return out;
+}
+
+std::string ExploreSummary(const ExploreResult& result, const ExploreOptions& options) {
+    std::ostringstream out;
+    out << "Исследовано состояний: " << result.states << ", ";
+    switch (result.end) {
+    case ExploreEnd::kComplete:
+        out << "полностью";
+        break;
+    case ExploreEnd::kStateLimit:
+        out << "не полностью: достигнут предел состояний (" << options.maxStates << ", --max-states)";
+        break;
+    case ExploreEnd::kTimeLimit:
+        out << "не полностью: истекло время (" << options.maxSeconds << " с, --max-time)";
+        break;
+    case ExploreEnd::kStopped:
+        out << "не полностью: остановлено";
+        break;
+    }
+    out << "; концовок: " << result.endings;
+    if (result.shortestWin)
+        out << "; самый короткий выигрыш — команд: " << result.shortestWin->size();
+    else
+        out << "; выигрыш не найден";
+    out << "; пробовались: направления, переходы, взять, осмотреть, действия, правила предметов"
+        << (options.drops ? ", бросить" : " (бросить — только с --drop)");
+    return out.str();
+}
+
+namespace {
+
+constexpr char kExploreUsage[] =
+    "usage: mirvol-check --explore [--max-states N] [--max-time СЕКУНДЫ] [--drop]\n"
+    "                    [--walkthrough ФАЙЛ] ИГРА\n"
+    "Проигрывает все пути игры и сообщает, можно ли её выиграть, после каких команд\n"
+    "выиграть уже нельзя и какие ошибки сценария достижимы.\n"
+    "  --max-states N        предел числа состояний (по умолчанию 1000000)\n"
+    "  --max-time СЕКУНДЫ    предел времени (по умолчанию 60)\n"
+    "  --drop                пробовать и «бросить» каждый предмет (состояний намного больше)\n"
+    "  --walkthrough ФАЙЛ    записать самый короткий выигрыш как прохождение\n";
+
+template <typename Number>
+bool ParseNumber(const std::string& text, Number& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value > 0;
+}
+
+// The scenario as a walkthrough in `walkthrough`'s folder names it.
+std::string NameFrom(const std::string& walkthrough, const std::string& scenario) {
+    std::error_code failed;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(walkthrough, failed).parent_path().lexically_normal();
+    const std::filesystem::path game = std::filesystem::absolute(scenario, failed).lexically_normal();
+    if (failed) return scenario;
+    const std::filesystem::path relative = game.lexically_relative(folder);
+    return relative.empty() ? scenario : relative.string();
+}
+
+}  // namespace
+
+int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream* progress,
+               std::ostream& err) {
+    ExploreOptions options;
+    std::string game;
+    std::string walkthrough;
+    bool usage = false;
+    for (std::size_t i = 0; i < args.size() && !usage; ++i) {
+        const std::string& arg = args[i];
+        const bool valued = arg == "--max-states" || arg == "--max-time" || arg == "--walkthrough";
+        if (valued && i + 1 >= args.size()) {
+            usage = true;
+        } else if (arg == "--max-states") {
+            usage = !ParseNumber(args[++i], options.maxStates);
+        } else if (arg == "--max-time") {
+            usage = !ParseNumber(args[++i], options.maxSeconds);
+        } else if (arg == "--walkthrough") {
+            walkthrough = args[++i];
+        } else if (arg == "--drop") {
+            options.drops = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            usage = true;
+        } else {
+            usage = !game.empty();
+            game = arg;
+        }
+    }
+    if (usage || game.empty()) {
+        err << kExploreUsage;
+        return 2;
+    }
+    if (progress) {
+        options.progress = [progress](const ExploreProgress& p) {
+            *progress << "\rсостояний: " << p.states << ", в секунду: "
+                      << static_cast<long>(p.seconds > 0 ? static_cast<double>(p.states) / p.seconds : 0)
+                      << ", в очереди: " << p.queue << "   " << std::flush;
+        };
+    }
+    const ExploreResult result = ExploreGame(game, options);
+    if (progress) *progress << "\r\033[K" << std::flush;
+    const std::vector<Diagnostic> diagnostics = ExploreDiagnostics(result, game);
+    bool errors = false;
+    for (const Diagnostic& d : diagnostics) {
+        out << FormatDiagnostic(d) << '\n';
+        errors = errors || d.severity == Severity::Error;
+    }
+    if (!result.started) {
+        out.flush();
+        return errors ? 1 : 2;
+    }
+    out << ExploreSummary(result, options) << '\n';
+    out.flush();
+    if (!walkthrough.empty()) {
+        if (!result.shortestWin) {
+            err << "mirvol-check: прохождение не записано: выигрыш не найден\n";
+            return errors ? 1 : 2;
+        }
+        std::ostringstream states;
+        states << "Самый короткий выигрыш из найденных исследованием (состояний: " << result.states
+               << (result.Complete() ? ", полностью" : ", не полностью") << ").";
+        const std::string text =
+            WalkthroughOf(game, NameFrom(walkthrough, game), *result.shortestWin,
+                          {states.str(), "mirvol-play --check в папке этого файла проверяет строки :expect."});
+        if (text.empty() || !ReplaceFile(walkthrough, text)) {
+            err << "mirvol-check: прохождение не записано: " << walkthrough << '\n';
+            return 2;
+        }
+    }
+    return errors ? 1 : 0;
+}
+
+}  // namespace mirvol::check

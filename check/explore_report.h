@@ -1,0 +1,39 @@
+// What an exploration of a game found (explore/explorer.h), as the
+// checker's diagnostics, and its last line.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "check/checker.h"
+#include "explore/explorer.h"
+
+namespace mirvol::check {
+
+// The game cannot be won (ошибка, at its first location), each point of no
+// return (предупреждение), each reachable script error (ошибка) and, after
+// a complete exploration, what no path reaches (примечание).
+std::vector<Diagnostic> ExploreDiagnostics(const ExploreResult& result, const std::string& file);
+
+// "Исследовано: ..." — the states, whether it ran to its end and why not,
+// the endings found, the length of the shortest win and which commands
+// were tried.
+std::string ExploreSummary(const ExploreResult& result, const ExploreOptions& options);
+
+// The commands as the texts show them: «север», «взять ключ».
+std::string QuotedCommands(const CommandList& commands);
+
+}  // namespace mirvol::check
+
+namespace mirvol::check {
+
+// mirvol-check --explore [--max-states N] [--max-time SECONDS] [--drop]
+// [--walkthrough FILE] GAME, the arguments after "--explore": the
+// diagnostics and the last line to `out`, a progress line to `progress`
+// (none: no progress), usage and failures to `err`.  Answers the exit
+// status: 0, 1 when there is an error, 2 when it cannot run.
+int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream* progress,
+               std::ostream& err);
+
+}  // namespace mirvol::check

@@ -1,0 +1,162 @@
+#include "engine/candidates.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "engine/cp1251.h"
+#include "engine/errors.h"
+#include "engine/keywords.h"
+#include "engine/labels.h"
+#include "engine/reader.h"
+#include "engine/snapshot.h"
+#include "engine/state.h"
+
+namespace mirvol {
+
+namespace {
+
+struct Direction {
+    std::uint8_t code;
+    std::string_view word;
+};
+
+constexpr Direction kDirections[] = {
+    {kw::North, "север"_cp}, {kw::South, "юг"_cp},   {kw::East, "восток"_cp},
+    {kw::West, "запад"_cp},  {kw::Up, "вверх"_cp},   {kw::Down, "вниз"_cp},
+};
+
+// Everything the reading below moves, put back when it is done.
+class StateKeeper {
+public:
+    StateKeeper() : pos_(g.ScanPos), token_(g.CurrentToken), length_(g.TokenLength) {}
+    ~StateKeeper() {
+        g.ScanPos = pos_;
+        g.CurrentToken = token_;
+        g.TokenLength = length_;
+    }
+    StateKeeper(const StateKeeper&) = delete;
+    StateKeeper& operator=(const StateKeeper&) = delete;
+
+private:
+    const char* pos_;
+    Token token_;
+    int length_;
+};
+
+// Whether a typed line holding only `word` is read as that one word.
+bool Typeable(const std::string& word) {
+    if (word.empty() || word.size() >= kWordSize) return false;
+    char line[kWordSize + 2];
+    std::memcpy(line, word.c_str(), word.size() + 1);
+    g.ScanPos = line;
+    try {
+        ReadToken();
+        if (word != g.CurrentToken.Text) return false;
+        ReadToken();
+    } catch (const ScriptFailure&) {
+        return false;  // a quote that a typed line would leave open
+    }
+    return AtEndOfText() || AtEndOfLine();
+}
+
+struct Word {
+    std::string text;
+    int line;  // offset of its line's keyword in the text
+    bool operator==(const std::string& other) const { return text == other; }
+};
+
+// The words after each line of `code` in the entry at `body`, in order,
+// each once.
+std::vector<Word> WordsAfter(const char* body, std::uint8_t code) {
+    std::vector<Word> words;
+    g.ScanPos = body;
+    while (FindInEntry(code)) {
+        const int line = static_cast<int>(g.ScanPos - g.ScenarioText.get());
+        ReadToken();
+        if (EndsEntry() || AtEndOfLine()) break;
+        if (std::find(words.begin(), words.end(), std::string(g.CurrentToken.Text)) == words.end())
+            words.push_back({g.CurrentToken.Text, line});
+    }
+    return words;
+}
+
+// The word that names the item here, or empty when no word does.
+std::string WordFor(int slot) {
+    std::vector<std::string> aliases{g.ItemTable[slot].Name};
+    for (Word& name : WordsAfter(g.ItemTable[slot].Body, kw::Name)) aliases.push_back(std::move(name.text));
+    std::string answering;
+    for (const std::string& alias : aliases) {
+        if (!Typeable(alias)) continue;
+        const int found = FindItemHere(alias.c_str(), 0);
+        if (found == slot + 1) return alias;
+        if (answering.empty() && FindItemHere(alias.c_str(), slot) == slot + 1) answering = alias;
+    }
+    return answering;  // reaches the item's rules, though another comes first
+}
+
+}  // namespace
+
+void CandidateCommands(bool drops, std::vector<Candidate>& out) {
+    out.clear();
+    const StateKeeper keeper;
+    const char* const body = g.ScanPos;
+
+    for (const Direction& d : kDirections) {
+        g.ScanPos = body;
+        if (FindInEntry(d.code))
+            out.push_back({Candidate::kMove, -1, static_cast<int>(g.ScanPos - g.ScenarioText.get()),
+                           std::string(d.word)});
+    }
+    for (Word& word : WordsAfter(body, kw::Passage))
+        if (Typeable(word.text)) out.push_back({Candidate::kMove, -1, word.line, std::move(word.text)});
+
+    struct AtHandItem {
+        int slot;
+        std::string word;
+    };
+    std::vector<AtHandItem> atHand;
+    for (int i = 0, n = ItemCount(); i < n; ++i) {
+        if (!AtHand(i)) continue;
+        std::string word = WordFor(i);
+        if (!word.empty()) atHand.push_back({i, std::move(word)});
+    }
+    const std::string take = std::string("взять "_cp);
+    const std::string drop = std::string("бросить "_cp);
+    const std::string examine = std::string("осмотреть "_cp);
+    for (const AtHandItem& item : atHand) {
+        if (g.DropAllowed && LiesHere(item.slot))
+            out.push_back({Candidate::kTake, item.slot, -1, take + item.word});
+        if (drops && g.DropAllowed && IsCarried(item.slot))
+            out.push_back({Candidate::kDrop, item.slot, -1, drop + item.word});
+        out.push_back({Candidate::kExamine, item.slot, -1, examine + item.word});
+    }
+    for (int a = 0; a < kTableSlots && g.ActionTable[a].Name[0]; ++a) {
+        g.ScanPos = g.ActionTable[a].Body;
+        const std::string label = g.ActionTable[a].Name;
+        if (EntryHas(kw::Event) || !Typeable(label)) continue;
+        out.push_back({Candidate::kAction, -1, -1, label});
+        for (const AtHandItem& item : atHand)
+            out.push_back({Candidate::kAction, item.slot, -1, label + ' ' + item.word});
+    }
+    for (const AtHandItem& item : atHand)
+        for (const Word& verb : WordsAfter(g.ItemTable[item.slot].Body, kw::Action))
+            if (Typeable(verb.text))
+                out.push_back({Candidate::kItemRule, item.slot, -1, verb.text + ' ' + item.word});
+}
+
+bool ItemHasRules(int slot) {
+    const StateKeeper keeper;
+    g.ScanPos = g.ItemTable[slot].Body;
+    return EntryHas(kw::Action);
+}
+
+bool AtFinalLocation() {
+    const int here = PlayerLocationSlot();
+    if (here < 0) return false;
+    const StateKeeper keeper;
+    g.ScanPos = g.LocationTable[here].Body;
+    return EntryHas(kw::Exit);
+}
+
+}  // namespace mirvol

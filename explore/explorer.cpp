@@ -1,0 +1,465 @@
+#include "explore/explorer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+
+#include "engine/candidates.h"
+#include "engine/commands.h"
+#include "engine/errors.h"
+#include "engine/labels.h"
+#include "engine/loader.h"
+#include "engine/observer.h"
+#include "engine/output.h"
+#include "engine/snapshot.h"
+#include "engine/state.h"
+#include "engine/view.h"
+#include "scenario/unicode.h"
+
+namespace mirvol {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Shows nothing; remembers the boxes' texts and whether the window hid.
+class QuietDisplay : public SilentDisplay {
+public:
+    void MessageBox(std::string_view text, std::string_view) override { lastBox = text; }
+    void CloseGameWindow() override { hidden = true; }
+    std::string lastBox;
+    bool hidden = false;
+};
+
+// The keys of the states found, one after another in one block, and an
+// open-addressing set of their numbers.
+class KeyTable {
+public:
+    KeyTable() : buckets_(1024, 0) { offsets_.push_back(0); }
+
+    long Size() const { return static_cast<long>(offsets_.size()) - 1; }
+    std::string_view Key(long id) const {
+        return std::string_view(arena_).substr(offsets_[id], offsets_[id + 1] - offsets_[id]);
+    }
+    std::size_t Bytes() const {
+        return arena_.capacity() + offsets_.capacity() * sizeof(std::uint32_t) +
+               buckets_.capacity() * sizeof(std::uint32_t);
+    }
+
+    // The number of the key, and whether it was added now.
+    std::pair<long, bool> Add(std::string_view key) {
+        if (2 * (Size() + 1) > static_cast<long>(buckets_.size())) Grow();
+        const std::size_t mask = buckets_.size() - 1;
+        for (std::size_t b = Hash(key) & mask;; b = (b + 1) & mask) {
+            const std::uint32_t slot = buckets_[b];
+            if (!slot) {
+                const long id = Size();
+                arena_.append(key);
+                offsets_.push_back(static_cast<std::uint32_t>(arena_.size()));
+                buckets_[b] = static_cast<std::uint32_t>(id + 1);
+                return {id, true};
+            }
+            if (Key(slot - 1) == key) return {static_cast<long>(slot - 1), false};
+        }
+    }
+
+private:
+    static std::size_t Hash(std::string_view key) {
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    void Grow() {
+        std::vector<std::uint32_t> bigger(buckets_.size() * 2, 0);
+        const std::size_t mask = bigger.size() - 1;
+        for (long id = 0; id < Size(); ++id) {
+            std::size_t b = Hash(Key(id)) & mask;
+            while (bigger[b]) b = (b + 1) & mask;
+            bigger[b] = static_cast<std::uint32_t>(id + 1);
+        }
+        buckets_.swap(bigger);
+    }
+
+    std::string arena_;
+    std::vector<std::uint32_t> offsets_;
+    std::vector<std::uint32_t> buckets_;  // id + 1; 0: empty
+};
+
+// What play reached in one file of the game, entry by entry.
+struct FileReach {
+    struct Entry {
+        std::string label;  // Windows-1251
+        std::optional<SourcePlace> place;
+        bool reached = false;
+    };
+    std::vector<Entry> locations, items, actions, rules;
+    std::vector<int> ruleOfItem;  // by item slot: its row in `rules`, or -1
+};
+
+std::optional<SourcePlace> HeadPlace(const char* body) {
+    return PlaceInText(g.Sources, g.ScenarioText.get(), static_cast<int>(body - 1 - g.ScenarioText.get()));
+}
+
+// Records what play reaches and where the last change was made.
+class ExploreObserver : public PlayObserver {
+public:
+    void LocationShown() override {
+        const int slot = PlayerLocationSlot();
+        FileReach& f = Current();
+        if (slot >= 0 && slot < static_cast<int>(f.locations.size())) f.locations[slot].reached = true;
+    }
+    void ActionRun(int slot) override {
+        FileReach& f = Current();
+        if (slot >= 0 && slot < static_cast<int>(f.actions.size())) f.actions[slot].reached = true;
+    }
+    void ItemRuleUsed(int slot) override {
+        FileReach& f = Current();
+        if (slot >= 0 && slot < static_cast<int>(f.ruleOfItem.size()) && f.ruleOfItem[slot] >= 0)
+            f.rules[f.ruleOfItem[slot]].reached = true;
+    }
+    void ItemMoved(int slot) override {
+        FileReach& f = Current();
+        if (slot >= 0 && slot < static_cast<int>(f.items.size())) f.items[slot].reached = true;
+        const char* text = g.ScenarioText.get();
+        if (!changeText && g.ScanPos >= text && g.ScanPos < text + kTextSize) {
+            changeText = text;
+            change = static_cast<int>(g.ScanPos - text);
+        }
+    }
+
+    // The record of the file playing now, made when first seen.
+    FileReach& Current() {
+        if (g.ScenarioText.get() == lastText_) return *last_;
+        auto [it, added] = files_.try_emplace(g.ScenarioFile);
+        lastText_ = g.ScenarioText.get();
+        last_ = &it->second;
+        if (!added) return *last_;
+        FileReach& f = it->second;
+        for (int i = 0; i < kTableSlots && g.LocationTable[i].Name[0]; ++i)
+            f.locations.push_back({g.LocationTable[i].Name, HeadPlace(g.LocationTable[i].Body)});
+        for (int i = 0; i < kTableSlots && g.ActionTable[i].Name[0]; ++i)
+            f.actions.push_back({g.ActionTable[i].Name, HeadPlace(g.ActionTable[i].Body)});
+        const char* const pos = g.ScanPos;
+        for (int i = 0; i < ItemCount(); ++i) {
+            f.items.push_back({g.ItemTable[i].Name, HeadPlace(g.ItemTable[i].Body)});
+            f.ruleOfItem.push_back(ItemHasRules(i) ? static_cast<int>(f.rules.size()) : -1);
+            if (f.ruleOfItem.back() >= 0) f.rules.push_back(f.items.back());
+        }
+        g.ScanPos = pos;
+        return f;
+    }
+
+    // Notes what the state now shows: the location and the items at hand.
+    void Reach() {
+        FileReach& f = Current();
+        const int here = PlayerLocationSlot();
+        if (here >= 0 && here < static_cast<int>(f.locations.size())) f.locations[here].reached = true;
+        for (int i = 0; i < static_cast<int>(f.items.size()); ++i)
+            if (!f.items[i].reached && AtHand(i)) f.items[i].reached = true;
+    }
+
+    const std::map<std::string, FileReach>& Files() const { return files_; }
+
+    const char* changeText = nullptr;  // the text of the command's first change, or none
+    int change = -1;                   // the offset of its line there
+
+private:
+    std::map<std::string, FileReach> files_;
+    const char* lastText_ = nullptr;
+    FileReach* last_ = nullptr;
+};
+
+// Puts back the engine's display and observer when the exploration ends.
+class EngineLease {
+public:
+    explicit EngineLease(Display* display, PlayObserver* observer)
+        : display_(g.Out), observer_(g.Observer) {
+        SetDisplay(display);
+        g.Observer = observer;
+    }
+    ~EngineLease() {
+        g.Observer = observer_;
+        ReleaseScenarioText();
+        SetDisplay(display_);
+    }
+    EngineLease(const EngineLease&) = delete;
+    EngineLease& operator=(const EngineLease&) = delete;
+
+private:
+    Display* display_;
+    PlayObserver* observer_;
+};
+
+bool StartQuietly(const std::string& file, QuietDisplay& display, std::string& failure) {
+    try {
+        if (!StartGame(file.c_str())) {
+            failure = Utf8FromWin(display.lastBox);
+            return false;
+        }
+        ShowLocation();
+        return true;
+    } catch (const ScriptFailure&) {
+        failure = Utf8FromWin(display.lastBox);
+        return false;
+    }
+}
+
+// One state found: how it was first reached and what it is.
+struct StateInfo {
+    std::int32_t parent = -1;
+    std::int32_t command = -1;   // the command from the parent
+    std::int32_t change = -1;    // offset of the line that made it, or -1
+    std::uint8_t changeFile = 0; // in which file of the keys
+    bool ending = false;
+};
+
+class Explorer {
+public:
+    Explorer(const std::string& file, const ExploreOptions& options) : file_(file), options_(options) {}
+
+    ExploreResult Run() {
+        const EngineLease lease(&display_, &observer_);
+        const Clock::time_point begun = Clock::now();
+        if (!StartQuietly(file_, display_, result_.failure)) {
+            if (LastErrorCode() >= 0) result_.errors.push_back({LastErrorCode(), LastErrorPlace(), {}});
+            return result_;
+        }
+        result_.started = true;
+        result_.drops = options_.drops;
+        result_.start = HeadPlace(g.LocationTable[0].Body);
+        coder_.Take(key_);
+        found_.Add(key_);
+        states_.push_back({});
+        states_.back().ending = AtFinalLocation() || g.GameOver;
+
+        long next = 0;
+        Clock::time_point reported = begun;
+        for (; next < found_.Size(); ++next) {
+            if ((next & 63) == 0) {
+                const Clock::time_point now = Clock::now();
+                const double seconds = std::chrono::duration<double>(now - begun).count();
+                if (options_.stop && options_.stop->load()) {
+                    result_.end = ExploreEnd::kStopped;
+                    break;
+                }
+                if (seconds > options_.maxSeconds) {
+                    result_.end = ExploreEnd::kTimeLimit;
+                    break;
+                }
+                if (options_.progress && now - reported > std::chrono::milliseconds(250)) {
+                    reported = now;
+                    options_.progress({found_.Size(), found_.Size() - next, seconds});
+                }
+            }
+            if (found_.Size() >= options_.maxStates) {
+                result_.end = ExploreEnd::kStateLimit;
+                break;
+            }
+            if (states_[next].ending) continue;
+            Expand(next);
+        }
+        result_.expanded = next;
+        result_.states = found_.Size();
+        result_.seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+        Conclude(next);
+        return result_;
+    }
+
+private:
+    void Expand(long id) {
+        const std::string here(found_.Key(id));
+        coder_.PutBack(here);
+        observer_.Reach();
+        CandidateCommands(options_.drops, candidates_);
+        const int before = coder_.FileOf(here);
+        const int location = PlayerLocationSlot();
+        const int head = location >= 0 ? static_cast<int>(g.LocationTable[location].Body - 1 -
+                                                          g.ScenarioText.get())
+                                       : -1;
+        successors_.clear();
+        bool first = true;
+        for (const Candidate& c : candidates_) {
+            if (c.kind == Candidate::kExamine) {
+                // Examining changes nothing: once per item and file is enough.
+                if (!examined_.insert({before, c.item}).second) continue;
+            }
+            if (!first) coder_.PutBack(here);
+            first = false;
+            observer_.changeText = nullptr;
+            display_.hidden = false;
+            ++result_.commands;
+            try {
+                ExecuteCommand(c.command.c_str());
+            } catch (const ScriptFailure& failure) {
+                NoteError(failure.code(), id, c.command);
+            }
+            coder_.Take(key_);
+            const auto [to, added] = found_.Add(key_);
+            if (added) {
+                StateInfo info;
+                info.parent = static_cast<std::int32_t>(id);
+                info.command = Intern(c.command);
+                info.ending = g.GameOver || AtFinalLocation();
+                if (observer_.changeText) {
+                    info.change = observer_.change;
+                    info.changeFile = static_cast<std::uint8_t>(
+                        observer_.changeText == coder_.FileText(before) ? before : coder_.FileOf(key_));
+                } else {
+                    info.change = c.line >= 0 ? c.line : head;
+                    info.changeFile = static_cast<std::uint8_t>(before);
+                }
+                states_.push_back(info);
+                if (info.ending) ++result_.endings;
+            }
+            if (to != id) successors_.push_back(static_cast<std::int32_t>(to));
+        }
+        std::sort(successors_.begin(), successors_.end());
+        successors_.erase(std::unique(successors_.begin(), successors_.end()), successors_.end());
+        for (const std::int32_t to : successors_) edges_.push_back({to, static_cast<std::int32_t>(id)});
+    }
+
+    std::int32_t Intern(const std::string& command) {
+        const auto [it, added] = commandIds_.try_emplace(command, static_cast<std::int32_t>(commands_.size()));
+        if (added) commands_.push_back(command);
+        return it->second;
+    }
+
+    CommandList PathTo(long id, const std::string* last = nullptr) const {
+        CommandList list;
+        if (last) list.push_back(Utf8FromWin(*last));
+        for (long s = id; states_[s].parent >= 0; s = states_[s].parent)
+            list.push_back(Utf8FromWin(commands_[states_[s].command]));
+        std::reverse(list.begin(), list.end());
+        return list;
+    }
+
+    void NoteError(int code, long id, const std::string& command) {
+        const std::optional<SourcePlace>& place = LastErrorPlace();
+        auto key = std::make_tuple(code, place ? place->file : std::string(), place ? place->line : 0,
+                                   place ? place->column : 0);
+        if (!errorsSeen_.insert(key).second) return;
+        result_.errors.push_back({code, place, PathTo(id, &command)});
+    }
+
+    // The place of the line of the change: its first word.
+    std::optional<SourcePlace> ChangePlace(const StateInfo& s) const {
+        if (s.change < 0) return std::nullopt;
+        const char* text = coder_.FileText(s.changeFile);
+        int at = s.change;
+        while (at > 0 && text[at - 1] != '\n') --at;
+        while (text[at] == ' ' || text[at] == '\t') ++at;
+        return PlaceInText(coder_.FileSources(s.changeFile), text, at);
+    }
+
+    void Conclude(long next) {
+        const long n = found_.Size();
+        long firstEnding = -1;
+        for (long i = 0; i < n && firstEnding < 0; ++i)
+            if (states_[i].ending) firstEnding = i;
+        if (firstEnding >= 0) result_.shortestWin = PathTo(firstEnding);
+
+        // Alive: an ending, or a state not expanded, can still be reached.
+        std::vector<char> alive(n, 0);
+        std::vector<std::int32_t> work;
+        for (long i = 0; i < n; ++i)
+            if (states_[i].ending || i >= next) {
+                alive[i] = 1;
+                work.push_back(static_cast<std::int32_t>(i));
+            }
+        std::sort(edges_.begin(), edges_.end());
+        while (!work.empty()) {
+            const std::int32_t to = work.back();
+            work.pop_back();
+            auto it = std::lower_bound(edges_.begin(), edges_.end(), std::make_pair(to, std::int32_t{-1}));
+            for (; it != edges_.end() && it->first == to; ++it)
+                if (!alive[it->second]) {
+                    alive[it->second] = 1;
+                    work.push_back(it->second);
+                }
+        }
+        if (firstEnding >= 0) {
+            std::map<std::tuple<std::string, int, int>, bool> placesSeen;
+            for (long i = 1; i < n; ++i) {
+                if (alive[i] || !alive[states_[i].parent]) continue;
+                std::optional<SourcePlace> place = ChangePlace(states_[i]);
+                auto key = std::make_tuple(place ? place->file : std::string(), place ? place->line : 0,
+                                           place ? place->column : 0);
+                if (!placesSeen.emplace(key, true).second) continue;
+                result_.noReturns.push_back({std::move(place), PathTo(i)});
+            }
+        }
+        if (result_.Complete()) ListUnreached();
+    }
+
+    void ListUnreached() {
+        using Kind = ExploreResult::Unreached::Kind;
+        for (const auto& [file, f] : observer_.Files()) {
+            const std::pair<const std::vector<FileReach::Entry>*, Kind> tables[] = {
+                {&f.locations, Kind::kLocation},
+                {&f.items, Kind::kItem},
+                {&f.actions, Kind::kAction},
+                {&f.rules, Kind::kItemRules},
+            };
+            for (const auto& [entries, kind] : tables)
+                for (const FileReach::Entry& e : *entries)
+                    if (!e.reached) result_.unreached.push_back({kind, Utf8FromWin(e.label), e.place, file});
+        }
+    }
+
+    const std::string& file_;
+    const ExploreOptions& options_;
+    ExploreResult result_;
+    QuietDisplay display_;
+    ExploreObserver observer_;
+    StateKeys coder_;
+    KeyTable found_;
+    std::string key_;
+    std::vector<StateInfo> states_;
+    std::vector<Candidate> candidates_;
+    std::vector<std::int32_t> successors_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> edges_;  // (to, from)
+    std::vector<std::string> commands_;
+    std::unordered_map<std::string, std::int32_t> commandIds_;
+    std::set<std::pair<int, int>> examined_;
+    std::set<std::tuple<int, std::string, int, int>> errorsSeen_;
+};
+
+}  // namespace
+
+ExploreResult ExploreGame(const std::string& file, const ExploreOptions& options) {
+    return Explorer(file, options).Run();
+}
+
+std::string WalkthroughOf(const std::string& file, const std::string& scenario,
+                          const CommandList& commands, const std::vector<std::string>& comments) {
+    QuietDisplay display;
+    const EngineLease lease(&display, nullptr);
+    std::string failure;
+    if (!StartQuietly(file, display, failure)) return {};
+    std::string out;
+    for (const std::string& c : comments) out += ";; " + c + "\n";
+    out += ":run " + scenario + "\n";
+    out += ":expect location " + Utf8FromWin(std::string(PlayerLocation())) + "\n";
+    for (const std::string& command : commands) {
+        const std::string before(PlayerLocation());
+        display.hidden = false;
+        try {
+            ExecuteCommand(WinFromUtf8(command).c_str());
+        } catch (const ScriptFailure&) {
+            return {};
+        }
+        out += command + "\n";
+        if (before != PlayerLocation())
+            out += ":expect location " + Utf8FromWin(std::string(PlayerLocation())) + "\n";
+    }
+    if (!g.GameOver && !AtFinalLocation()) return {};
+    if (display.hidden) out += ":expect window hidden\n";
+    return out;
+}
+
+}  // namespace mirvol

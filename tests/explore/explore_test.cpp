@@ -1,0 +1,227 @@
+// Playing every path of small games: what the exploration finds, as the
+// checker reports it, and the program with its walkthrough.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "check/explore_report.h"
+#include "engine/errors.h"
+#include "explore/explorer.h"
+#include "tests/check/folder.h"
+#include "tests/support/files.h"
+
+namespace mirvol::check {
+namespace {
+
+using testing::RunProgram;
+using testing::ScenarioBytes;
+
+using ExploreTest = CheckerTest;
+
+// The diagnostics, formatted, without the file names' folders.
+std::vector<std::string> Lines(const ExploreResult& r) {
+    std::vector<std::string> lines;
+    for (Diagnostic d : ExploreDiagnostics(r, "game.scn")) {
+        d.file = std::filesystem::path(d.file).filename().string();
+        lines.push_back(FormatDiagnostic(d));
+    }
+    return lines;
+}
+
+struct Case {
+    const char* id;
+    std::map<std::string, std::string> files;  // game.scn and what it continues in
+    long maxStates;
+    bool complete;
+    std::vector<std::string> shortestWin;      // empty: none found
+    std::vector<std::string> diagnostics;      // notes left out
+};
+
+const Case kCases[] = {
+    {"winnable",
+     {{"game.scn",
+       "#зал\n"
+       " СЕВЕР сад\n"
+       "#сад\n"
+       " ЮГ зал\n"
+       " ВОСТОК воля НУЖНО ключ\n"
+       "#воля\n"
+       " ВЫХОД\n"
+       "$ключ\n"
+       " РАСПОЛОЖЕНИЕ зал\n"
+       " ПОДНИМАЕТСЯ\n"}},
+     1000, true, {"взять ключ", "север", "восток"}, {}},
+    {"unwinnable: the way out needs an item that is nowhere",
+     {{"game.scn",
+       "#зал\n"
+       " СЕВЕР воля НУЖНО ключ\n"
+       "#воля\n"
+       " ВЫХОД\n"
+       "$ключ\n"}},
+     1000, true, {},
+     {"game.scn:1:1: ошибка: игру нельзя выиграть: ни при каком порядке команд игрок не попадает "
+      "в локацию с «выход» (команду «бросить» пробуют только с --drop)"}},
+    {"a transform makes it unwinnable",
+     {{"game.scn",
+       "#зал\n"
+       " СЕВЕР воля НУЖНО ключ\n"
+       "#воля\n"
+       " ВЫХОД\n"
+       "$ключ\n"
+       " РАСПОЛОЖЕНИЕ зал\n"
+       " ПОДНИМАЕТСЯ\n"
+       " ДЕЙСТВИЕ сломать\n"
+       " ПРЕВРАЩАЕТСЯ обломки\n"
+       " ИСЧЕЗАЕТ\n"
+       "$обломки\n"
+       " ПОДНИМАЕТСЯ\n"}},
+     1000, true, {"взять ключ", "север"},
+     {"game.scn:9:2: предупреждение: после команд «сломать ключ» игру уже нельзя выиграть"}},
+    {"a destroyed item makes it unwinnable, once only from the place that did it",
+     {{"game.scn",
+       "#зал\n"
+       " СЕВЕР сад\n"
+       " ВОСТОК воля НУЖНО записка\n"
+       "#сад\n"
+       " ЮГ зал\n"
+       "#воля\n"
+       " ВЫХОД\n"
+       "$записка\n"
+       " РАСПОЛОЖЕНИЕ зал\n"
+       " ПОДНИМАЕТСЯ\n"
+       "@сжечь\n"
+       " ДЕЙСТВИЕ записка ИСЧЕЗАЕТ\n"}},
+     1000, true, {"взять записка", "восток"},
+     {"game.scn:12:2: предупреждение: после команд «сжечь» игру уже нельзя выиграть"}},
+    {"an error only after several moves",
+     {{"game.scn",
+       "#зал\n"
+       " СЕВЕР сад\n"
+       "#сад\n"
+       " СЕВЕР лес\n"
+       " ЮГ воля\n"
+       "#лес\n"
+       " ЗАПАД сад НУЖНО нечто\n"
+       " ЮГ сад\n"
+       "#воля\n"
+       " ВЫХОД\n"}},
+     1000, true, {"север", "юг"},
+     {"game.scn:7:18: ошибка: ошибка «Неопределенная метка» после команд «север», «север», «запад»"}},
+    {"an ending only in part two",
+     {{"game.scn",
+       "#зал\n"
+       " ВНИЗ продолжение \"part2.scn\"\n"},
+      {"part2.scn",
+       "#берег\n"
+       " СЕВЕР утёс\n"
+       "#утёс\n"
+       " ВЫХОД\n"}},
+     1000, true, {"вниз", "север"}, {}},
+    {"more states than the budget: incomplete, not unwinnable",
+     {{"game.scn",
+       "#зал\n"
+       " СЕВЕР сад\n"
+       "#сад\n"
+       " СЕВЕР лес\n"
+       "#лес\n"
+       " СЕВЕР воля\n"
+       "#воля\n"
+       " ВЫХОД\n"}},
+     2, false, {}, {}},
+};
+
+TEST_F(ExploreTest, SmallGames) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.id);
+        for (const auto& [name, text] : c.files) Write(name, ScenarioBytes(text));
+        ExploreOptions options;
+        options.maxStates = c.maxStates;
+        const ExploreResult r = ExploreGame("game.scn", options);
+        ASSERT_TRUE(r.started);
+        EXPECT_EQ(r.Complete(), c.complete);
+        EXPECT_EQ(r.shortestWin.value_or(CommandList{}), c.shortestWin);
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(r))
+            if (line.find(": примечание: ") == std::string::npos) lines.push_back(line);
+        EXPECT_EQ(lines, c.diagnostics);
+    }
+}
+
+TEST_F(ExploreTest, NotesWhatNoPathReaches) {
+    Write("game.scn", ScenarioBytes("#зал\n"
+                                    " СЕВЕР воля\n"
+                                    "#воля\n"
+                                    " ВЫХОД\n"
+                                    "#чердак\n"
+                                    "$сундук\n"
+                                    " РАСПОЛОЖЕНИЕ чердак\n"
+                                    " ДЕЙСТВИЕ открыть\n"
+                                    "@плясать\n"
+                                    " СОБЫТИЕ\n"));
+    const ExploreResult r = ExploreGame("game.scn", {});
+    EXPECT_EQ(Lines(r), (std::vector<std::string>{
+                            "game.scn:5:1: примечание: ни на одном пути игры не посещается локация «чердак»",
+                            "game.scn:6:1: примечание: ни на одном пути игры предмет «сундук» не "
+                            "оказывается рядом с игроком",
+                            "game.scn:9:1: примечание: ни на одном пути игры не выполняется действие «плясать»",
+                            "game.scn:6:1: примечание: ни на одном пути игры не срабатывают правила "
+                            "предмета «сундук»",
+                        }));
+    // An exploration that stopped early claims nothing is out of reach.
+    ExploreOptions small;
+    small.maxStates = 1;
+    EXPECT_TRUE(ExploreGame("game.scn", small).unreached.empty());
+}
+
+TEST_F(ExploreTest, AGameThatDoesNotStart) {
+    Write("game.scn", ScenarioBytes("\"только текст\"\n"));
+    const ExploreResult r = ExploreGame("game.scn", {});
+    EXPECT_FALSE(r.started);
+    EXPECT_EQ(Lines(r), std::vector<std::string>{"game.scn:1:1: ошибка: игра не запускается: Нет локаций"});
+}
+
+// The example game: explored completely, won, nothing reported but notes,
+// and the shortest win written as a walkthrough that the player passes.
+TEST_F(ExploreTest, ExampleGameAndItsShortestWin) {
+    const std::string command = "'" MIRVOL_CHECK "' --explore '" MIRVOL_EXAMPLES
+                                "/lighthouse.scn' --walkthrough win.walkthrough 2>&1";
+    int status = -1;
+    const std::string out = RunProgram(command, &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("ошибка"), std::string::npos) << out;
+    EXPECT_EQ(out.find("предупреждение"), std::string::npos) << out;
+    EXPECT_NE(out.find("полностью; концовок:"), std::string::npos) << out;
+    EXPECT_NE(out.find("самый короткий выигрыш — команд: 15"), std::string::npos) << out;
+
+    int played = -1;
+    const std::string check = RunProgram("'" MIRVOL_PLAY "' --check win.walkthrough 2>&1", &played);
+    EXPECT_EQ(played, 0) << check;
+    EXPECT_NE(check.find(" 0 failed"), std::string::npos) << check;
+}
+
+TEST_F(ExploreTest, ProgramExitStatus) {
+    Write("won.scn", ScenarioBytes("#зал\n СЕВЕР воля\n#воля\n ВЫХОД\n"));
+    Write("lost.scn", ScenarioBytes("#зал\n"));
+    const struct {
+        const char* args;
+        int status;
+    } runs[] = {
+        {"won.scn", 0},
+        {"lost.scn", 1},
+        {"--max-states 0 won.scn", 2},
+        {"--bogus won.scn", 2},
+        {"", 2},
+        {"lost.scn --walkthrough x.walkthrough", 1},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.args);
+        int status = -1;
+        RunProgram(std::string("'" MIRVOL_CHECK "' --explore ") + r.args + " 2>/dev/null", &status);
+        EXPECT_EQ(status, r.status);
+    }
+}
+
+}  // namespace
+}  // namespace mirvol::check
