@@ -266,6 +266,8 @@ public:
         result_.expanded = next;
         result_.states = found_.Size();
         result_.seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+        result_.bytes = found_.Bytes() + states_.capacity() * sizeof(StateInfo) +
+                        edges_.capacity() * sizeof(edges_[0]);
         Conclude(next);
         return result_;
     }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -58,6 +59,7 @@ struct ExploreResult {
     long expanded = 0;             // of them, tried every command in
     long commands = 0;             // commands run
     double seconds = 0;
+    std::size_t bytes = 0;         // memory held for the states at the end
     long endings = 0;              // distinct winning states found
     bool drops = false;            // whether "бросить" was tried
     std::optional<CommandList> shortestWin;

@@ -10,6 +10,7 @@
 #include "engine/codepage.h"
 #include "controller/controller.h"
 #include "engine/keywords.h"
+#include "engine/labels.h"
 #include "engine/observer.h"
 #include "engine/reader.h"
 #include "engine/sourcemap.h"
@@ -54,14 +55,18 @@ struct FileCoverage {
 // Records what play reaches, file by file.
 class CoverageObserver : public PlayObserver {
 public:
+    // Drawing a location shows the items lying there and the inventory.
     void LocationShown() override {
         FileCoverage& f = Current();
         for (int i = 0; i < f.locations.Count(); ++i)
             if (f.locations.labels[i] == g.CurrentLocation) f.locations.Reach(i);
+        for (int i = 0; i < f.items.Count(); ++i)
+            if (AtHand(i)) f.items.Reach(i);
     }
     void ActionRun(int slot) override { Current().actions.Reach(slot); }
     void ItemRuleUsed(int slot) override {
         FileCoverage& f = Current();
+        f.items.Reach(slot);
         if (slot >= 0 && slot < static_cast<int>(f.ruleOfItem.size()))
             f.rules.Reach(f.ruleOfItem[slot]);
     }
@@ -152,7 +157,7 @@ int ReportCoverage(const std::vector<std::string>& files, std::ostream& out) {
     int counts[4][2] = {};  // locations, items, actions, rules: reached, all
     for (const auto& [file, f] : observer.Files()) {
         NotesFor(out, file, f.locations, '#', "локация ни разу не посещена:");
-        NotesFor(out, file, f.items, '$', "предмет ни разу не взят и не сдвинут:");
+        NotesFor(out, file, f.items, '$', "предмет ни разу не показан и не использован:");
         NotesFor(out, file, f.actions, '@', "действие ни разу не выполнено:");
         NotesFor(out, file, f.rules, '$', "правила предмета ни разу не сработали:");
         const Entries* tables[4] = {&f.locations, &f.items, &f.actions, &f.rules};

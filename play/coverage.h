@@ -1,7 +1,10 @@
 // What a set of walkthroughs never reaches: the locations never entered, the
-// items never taken or moved, the actions never run and the item rules never
-// used, each as a note pointing at its entry ("FILE:LINE:COLUMN: примечание:
-// ..."), then one summary line.
+// items never shown (lying in a location drawn, or carried then) nor used
+// (taken, moved, their rules applied), the actions never run and the item
+// rules never used, each as a note pointing at its entry ("FILE:LINE:COLUMN:
+// примечание: ..."), then one summary line.  What these walkthroughs miss
+// may still be reachable: "mirvol-check --explore" tells what no path
+// reaches at all.
 #pragma once
 
 #include <ostream>

@@ -25,10 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "check/explore_report.h"
 #include "controller/controller.h"
 #include "engine/codepage.h"
 #include "engine/keywords.h"
 #include "engine/recorder.h"
+#include "explore/explorer.h"
 #include "play/script.h"
 #include "scenario/unicode.h"
 #include "tests/support/support.h"
@@ -325,6 +327,50 @@ INSTANTIATE_TEST_SUITE_P(Guide, GuideExampleTest, ::testing::ValuesIn(TheGuide()
 TEST(GuideTest, EveryBlockBelongsToAnExample) {
     EXPECT_FALSE(TheGuide().examples.empty());
     EXPECT_EQ(Join(TheGuide().errors), "");
+}
+
+// A ```text block that starts with "mirvol-check --explore game.scn" shows,
+// line by line, what exploring the example played just above it prints.
+TEST(GuideTest, ExplorationsPrintAsShown) {
+    const std::string markdown = ReadFile(MIRVOL_GUIDE);
+    std::istringstream in(markdown);
+    std::string line;
+    int number = 0;
+    int shown = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (TrimRight(line) != "```text") continue;
+        std::vector<std::string> block;
+        while (std::getline(in, line) && TrimRight(line) != "```") {
+            ++number;
+            block.push_back(TrimRight(line));
+        }
+        ++number;
+        if (block.size() < 2 || block[0] != "mirvol-check --explore game.scn") continue;
+        const Example* game = nullptr;
+        for (const Example& e : TheGuide().examples)
+            if (e.line < number) game = &e;
+        ASSERT_NE(game, nullptr);
+
+        const fs::path home = fs::current_path();
+        const fs::path dir = fs::temp_directory_path() /
+                             ("mirvol-guide-explore-" + std::to_string(::getpid()) + "-" + std::to_string(number));
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        for (const ScenarioFile& f : game->files)
+            std::ofstream(dir / f.name, std::ios::binary) << WinToDos(testing::WinText(f.text));
+        const ExploreOptions options;
+        const ExploreResult result = ExploreGame(std::string(kMainFile), options);
+        std::vector<std::string> printed{block[0]};
+        for (const check::Diagnostic& d : check::ExploreDiagnostics(result, std::string(kMainFile)))
+            printed.push_back(check::FormatDiagnostic(d));
+        printed.push_back(check::ExploreSummary(result, options));
+        fs::current_path(home);
+        fs::remove_all(dir);
+        EXPECT_EQ(printed, block) << "guide.md:" << number;
+        ++shown;
+    }
+    EXPECT_GT(shown, 0);
 }
 
 // Every keyword spelling appears in some example, in a scenario or typed.

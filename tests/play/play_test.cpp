@@ -460,18 +460,21 @@ TEST_F(PlayProgramTest, Coverage) {
         std::string expected;
     };
     const std::string attic = "game.scn:5:1: примечание: локация ни разу не посещена: «чердак»\n";
-    const std::string fork =
-        "game.scn:9:1: примечание: предмет ни разу не взят и не сдвинут: «вилка»\n";
+    // An item counts as soon as play shows it: scenery that cannot be taken
+    // (the fork, seen in the kitchen) and an item carried from the start
+    // (the purse); only the spoon in the attic is never seen.
+    const std::string spoon =
+        "game.scn:20:1: примечание: предмет ни разу не показан и не использован: «ложка»\n";
     const std::string dance = "game.scn:19:1: примечание: действие ни разу не выполнено: «плясать»\n";
     const Case cases[] = {
         {"one walkthrough", "w1.walkthrough",
-         attic + fork + dance +
+         attic + spoon + dance +
              "game.scn:9:1: примечание: правила предмета ни разу не сработали: «вилка»\n"
-             "Охват: 4 из 8 (50%): локации 2/3, предметы 1/2, действия 1/2, правила предметов "
+             "Охват: 6 из 10 (60%): локации 2/3, предметы 3/4, действия 1/2, правила предметов "
              "0/1\n"},
         {"two walkthroughs", "w1.walkthrough w2.walkthrough",
-         attic + fork + dance +
-             "Охват: 5 из 8 (62%): локации 2/3, предметы 1/2, действия 1/2, правила предметов "
+         attic + spoon + dance +
+             "Охват: 7 из 10 (70%): локации 2/3, предметы 3/4, действия 1/2, правила предметов "
              "1/1\n"},
     };
     Write("game.scn", ScenarioBytes("#зал\n СЕВЕР кухня\n#кухня\n ЮГ зал\n#чердак\n"
@@ -479,7 +482,9 @@ TEST_F(PlayProgramTest, Coverage) {
                                     "$вилка\n РАСПОЛОЖЕНИЕ кухня\n ДЕЙСТВИЕ погнуть\n"
                                     " Комментарий\n  \"Погнута.\"\n Конец\n"
                                     "@петь\n Комментарий\n  \"Ля-ля.\"\n Конец\n"
-                                    "@плясать\n"));
+                                    "@плясать\n"
+                                    "$ложка\n РАСПОЛОЖЕНИЕ чердак\n"
+                                    "$кошелёк\n РАСПОЛОЖЕНИЕ \"#inve\"\n"));
     Write("w1.walkthrough", ":run game.scn\nвзять нож\nсевер\nпеть\n");
     Write("w2.walkthrough", ":run game.scn\nсевер\nпогнуть вилка\n:expect text Погнута.\n");
     Write("empty", "");
