@@ -1,5 +1,6 @@
 // Windows-1251 <-> UTF-8, for the boundaries of the program: the terminal,
 // the Qt widgets and the tests.  The engine itself never sees UTF-8.
+// Both ways go by a table of the page's upper half: no converter to set up.
 #pragma once
 
 #include <string>
