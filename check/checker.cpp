@@ -1002,6 +1002,11 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
     if (first) report_.ran = true;
 
     const bool loaded = Load(path);
+    if (const std::optional<TextCut>& cut = g.Sources.cut)
+        diags_.push_back(At(cut->place, mainPath_, Severity::Error,
+                            "сценарий длиннее " + std::to_string(kMaxTextChars) +
+                                " знаков, а игра читает не больше: с этого места не прочитано " +
+                                std::to_string(cut->ignored) + " знаков"));
     std::vector<std::string> files;
     for (const std::string& f : g.Sources.files)
         if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);

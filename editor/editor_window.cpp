@@ -45,6 +45,7 @@
 #include "editor/outline_panel.h"
 #include "editor/diagnostics_panel.h"
 #include "editor/recovery.h"
+#include "editor/text_limit_note.h"
 #include "engine/errors.h"
 #include "platform/settings.h"
 #include "scenario/encoder.h"
@@ -316,6 +317,9 @@ void EditorWindow::BuildControls() {
 
     status_ = new QLabel(kNoScenario, this);
     statusBar()->addWidget(status_, 1);
+    limit_ = new TextLimitNote(memo_, this);
+    statusBar()->addPermanentWidget(limit_);
+    connect(limit_, &TextLimitNote::Changed, this, &EditorWindow::ShowLineMarks);
 }
 
 void EditorWindow::CreateDiagnostics(QVBoxLayout* layout) {
@@ -341,6 +345,8 @@ void EditorWindow::ShowLineMarks() {
         marks.append({d.line - 1, {QString::fromStdString(d.text),
                                    error ? LineMark::Kind::Error : LineMark::Kind::Warning}});
     }
+    if (limit_)
+        if (const auto mark = limit_->Mark()) marks.append(*mark);
     memo_->SetLineMarks(marks);
 }
 

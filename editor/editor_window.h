@@ -49,6 +49,7 @@ class Highlighter;
 class MapPanel;
 class OutlinePanel;
 class RecoveryFile;
+class TextLimitNote;
 struct FileCheck;
 
 // What the templates use of the editor.
@@ -213,6 +214,7 @@ private:
     // they came (a later change of working folder moves no mark).
     std::vector<std::pair<std::string, check::Diagnostic>> marked_;
     QLabel* status_ = nullptr;
+    TextLimitNote* limit_ = nullptr;  // the text longer than the game reads
     QWidget* roomTemplate_ = nullptr;
     QWidget* itemTemplate_ = nullptr;
     QWidget* actionTemplate_ = nullptr;

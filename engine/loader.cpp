@@ -1,5 +1,8 @@
 #include "engine/loader.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -68,6 +71,24 @@ void Append(Load& load, char c) {
 }
 
 bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& path);
+
+// The text is full and `file` may hold more: what it holds from here on is
+// left out.  The innermost file that still had some says where the cut
+// falls; the files around it add what they leave out.
+void NoteCut(Load& load, std::FILE* file) {
+    struct stat info {};
+    const long at = std::ftell(file);
+    if (at < 0 || ::fstat(::fileno(file), &info) != 0 || info.st_size <= at) return;
+    const long long left = static_cast<long long>(info.st_size) - at;
+    if (g.Sources.cut) {
+        g.Sources.cut->ignored += left;
+        return;
+    }
+    *load.end = '\0';  // the text so far, as a string, to locate the line in
+    const std::optional<SourcePlace> place =
+        PlaceInText(g.Sources, g.ScenarioText.get(), static_cast<int>(load.end - g.ScenarioText.get()));
+    if (place) g.Sources.cut = TextCut{*place, left};
+}
 
 int TextOffset(const char* p) { return static_cast<int>(p - g.ScenarioText.get()); }
 
@@ -139,6 +160,7 @@ bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& path
             Append(load, win);
         }
     }
+    if (load.full && !std::ferror(file)) NoteCut(load, file);
     return !std::ferror(file);
 }
 
@@ -187,6 +209,15 @@ void ShowLoadError(std::string_view text) { ShowMessage(text, "Error"); }
 
 }  // namespace
 
+std::string TextCutMessage(const TextCut& cut) {
+    std::string text("Сценарий длиннее "_cp);
+    text += std::to_string(kMaxTextChars);
+    text += " знаков: с этого места не прочитано "_cp;
+    text += std::to_string(cut.ignored);
+    text += " знаков"_cp;
+    return text;
+}
+
 bool ReadScenarioFile(char*& destination, const char* fileName) {
     if (!g.ScenarioText || !fileName) return false;
     FileIdentity id{};
@@ -226,6 +257,11 @@ bool LoadScenario(const char* fileName) {
             return false;
         }
         *end = '\0';
+        // Said before anything the cut may break is read.
+        if (const std::optional<TextCut>& cut = g.Sources.cut) {
+            const std::string text = TextCutMessage(*cut);
+            ShowMessageAt(text, "Warning", &cut->place);
+        }
 
         g.ScanPos = block;
         ScanLabels();

@@ -2,8 +2,10 @@
 // starting a game on it.
 //
 // The text is one block of kTextSize bytes (g.ScenarioText): at most
-// kMaxTextChars characters, Windows-1251, then a NUL.  Reading stops without
-// a message when the text is full.
+// kMaxTextChars characters, Windows-1251, then a NUL.  Reading stops when
+// the text is full; where it stopped and how much was left out is noted in
+// g.Sources.cut, and the load says so in a box (caption "Warning") located
+// at the cut, before the text is scanned.
 //
 // Include lines (includes.h) are replaced by the named file's text.  An
 // included file whose last line has no line end gets one.  A name that is
@@ -12,7 +14,10 @@
 // Encoded files (encoding.h) are decoded as they are read.
 #pragma once
 
+#include <string>
+
 #include "engine/encoding.h"
+#include "engine/sourcemap.h"
 #include "engine/includes.h"
 
 namespace mirvol {
@@ -23,6 +28,10 @@ namespace mirvol {
 // false; script errors 1, 5, 6 and 9 propagate.  Any failure leaves no game:
 // the text is released and the tables are empty.
 bool LoadScenario(const char* fileName);
+
+// The box's text for a cut (Windows-1251): the limit and how many
+// characters were left out.
+std::string TextCutMessage(const TextCut& cut);
 
 // LoadScenario, one ReadToken (the '#'), then the four pane ids.
 bool StartGame(const char* fileName);

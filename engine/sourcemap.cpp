@@ -11,6 +11,8 @@ namespace mirvol {
 void SourceMap::Clear() {
     files.clear();
     ranges.clear();
+    cut.reset();
+    lines = {};
 }
 
 int SourceMap::AddFile(const std::string& path) {
@@ -23,6 +25,18 @@ void SourceMap::Mark(int start, int file, int line, int column) {
     ranges.push_back({start, file, line, column});
 }
 
+namespace {
+
+// Notes the line feeds of text[0, offset) not yet noted.
+void IndexLines(SourceMap::LineIndex& index, const char* text, int offset) {
+    if (index.text != text) index = {text, 0, {}};
+    for (int i = index.scanned; i < offset; ++i)  // a NUL byte read from a file counts too
+        if (text[i] == '\n') index.feeds.push_back(i);
+    index.scanned = std::max(index.scanned, offset);
+}
+
+}  // namespace
+
 std::optional<SourcePlace> PlaceInText(const SourceMap& map, const char* text, int offset) {
     if (!text || offset < 0) return std::nullopt;
     auto after = std::upper_bound(map.ranges.begin(), map.ranges.end(), offset,
@@ -31,13 +45,15 @@ std::optional<SourcePlace> PlaceInText(const SourceMap& map, const char* text, i
     const SourceRange& r = *(after - 1);
     if (r.file < 0 || r.file >= static_cast<int>(map.files.size())) return std::nullopt;
     SourcePlace place{map.files[r.file], r.line, r.column, EntryAround(text, offset)};
-    for (int i = r.start; i < offset; ++i) {  // a NUL byte read from a file counts too
-        if (text[i] == '\n') {
-            ++place.line;
-            place.column = 1;
-        } else {
-            ++place.column;
-        }
+    IndexLines(map.lines, text, offset);
+    const std::vector<int>& feeds = map.lines.feeds;
+    const auto first = std::lower_bound(feeds.begin(), feeds.end(), r.start);
+    const auto last = std::lower_bound(first, feeds.end(), offset);
+    if (first == last) {
+        place.column += offset - r.start;
+    } else {
+        place.line += static_cast<int>(last - first);
+        place.column = offset - *(last - 1);
     }
     return place;
 }

@@ -192,6 +192,38 @@ TEST_F(CheckerTest, FileForms) {
     }
 }
 
+// A text longer than the game reads is said where the cut falls, in the
+// scenario or in an include; a text that fits says nothing of it.
+TEST_F(CheckerTest, TextCutIsAnError) {
+    const std::string room = ScenarioBytes("#зал\n  \"Тут светло.\"\n");  // 23 characters
+    const std::string line = ScenarioBytes("  \"" + std::string(94, '.') + "\"\n");  // 100
+    std::string filler;
+    for (int i = 0; i < 1100; ++i) filler += line;  // 110,000 characters, lines 3 to 1102
+    const std::string cutMain =
+        "s.scn:1002:77: ошибка: сценарий длиннее 99999 знаков, а игра читает не больше: "
+        "с этого места не прочитано 10024 знаков";
+    const struct {
+        const char* id;
+        std::vector<std::pair<std::string, std::string>> files;  // name, bytes
+        std::string expected;  // the cut's line, or none
+    } cases[] = {
+        {"in the scenario", {{"s.scn", room + filler}}, cutMain},
+        {"in an include", {{"s.scn", room + ScenarioBytes("^inc.scn\n")}, {"inc.scn", filler}},
+         "inc.scn:1000:77: ошибка: сценарий длиннее 99999 знаков, а игра читает не больше: "
+         "с этого места не прочитано 10025 знаков"},
+        {"within the limit", {{"s.scn", room + filler.substr(0, 99900)}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        for (const auto& [name, bytes] : c.files) Write(name, bytes);
+        const std::vector<std::string> all = Formatted(CheckScenario("s.scn"));
+        const auto cut = std::find_if(all.begin(), all.end(), [](const std::string& d) {
+            return d.find("длиннее 99999") != std::string::npos;
+        });
+        EXPECT_EQ(cut == all.end() ? std::string() : *cut, c.expected);
+    }
+}
+
 // The example game has no error.
 TEST_F(CheckerTest, ExampleGameHasNoError) {
     fs::current_path(MIRVOL_EXAMPLES);

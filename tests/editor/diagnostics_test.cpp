@@ -4,6 +4,7 @@
 // under a script error's box.
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -120,6 +121,35 @@ private slots:
             << QByteArray("#зал\n СЕВЕР кухня\n^part.scn\n") << QByteArray("#кухня\n ЮГ зол\n")
             << QString() << QString();
     }
+    // A text longer than the game reads says so as it is typed: in the status
+    // line and by a mark on the line where the game stops; both go when the
+    // text fits again.
+    void textLongerThanTheGameReadsIsSaid() {
+        QString text = QStringLiteral("#зал");
+        for (int i = 0; i < 1000; ++i) text += QLatin1Char('\n') + QString(98, QLatin1Char('x'));
+        auto* note = f.Editor().findChild<QLabel*>(QStringLiteral("TextLimit"));
+        QVERIFY(note);
+        f.Editor().TextArea()->setPlainText(text.left(text.size() - 99));  // 99,906 characters saved
+        QVERIFY(note->isHidden());
+        QVERIFY(Marks().isEmpty());
+
+        f.Editor().TextArea()->setPlainText(text);  // 100,006
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), QStringLiteral("Текст длиннее 99999 знаков: со строки 1001 игра не прочтёт 7 знаков"));
+        QCOMPARE(Marks(), (QMap<int, QChar>{{1001, QLatin1Char('E')}}));
+        QCOMPARE(f.Editor().Code()->LineMarks().value(1000).text,
+                 QStringLiteral("Текст обрезан здесь, у знака 94 строки: игра читает не больше 99999 знаков"));
+
+        QTextCursor cursor(f.Editor().TextArea()->document());
+        cursor.insertText(QString(100, QLatin1Char('x')));
+        QCOMPARE(note->text(), QStringLiteral("Текст длиннее 99999 знаков: со строки 1000 игра не прочтёт 107 знаков"));
+        QCOMPARE(Marks(), (QMap<int, QChar>{{1000, QLatin1Char('E')}}));
+
+        f.Editor().TextArea()->setPlainText(QStringLiteral("#зал\n"));
+        QVERIFY(note->isHidden());
+        QVERIFY(Marks().isEmpty());
+    }
+
     void checkMarksTheLinesOfTheFile() {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, include);

@@ -54,7 +54,7 @@ const HostileCase kCases[] = {
     {"include fan-out", [] { WriteFanOut("main.scn"); }, "main.scn", nullptr,
      {"ERROR: Не могу загрузить библиотеку"}},
     {"include amplification is cut at the text's end", [] { WriteAmplification("main.scn"); },
-     "main.scn", nullptr, {}},
+     "main.scn", nullptr, {"Warning: Сценарий длиннее 99999 знаков: с этого места не прочитано 141 знаков"}},
     {"continuation to a pipe",
      [] {
          MakeFifo("pipe.scn");
@@ -112,12 +112,15 @@ INSTANTIATE_TEST_SUITE_P(Inputs, HostileTest, ::testing::ValuesIn(kCases), CaseN
 class BigIncludeTest : public PlayTest {};
 
 // Includes that hold more than the text keeps play its first 99,999
-// characters, with no message.
-TEST_F(BigIncludeTest, CutSilently) {
+// characters, and the game says where the rest was left out.
+TEST_F(BigIncludeTest, CutAndSaid) {
     WriteAmplification("main.scn");
     ASSERT_TRUE(StartGame("main.scn"));
     EXPECT_EQ(std::strlen(g.ScenarioText.get()), static_cast<size_t>(kMaxTextChars));
-    EXPECT_TRUE(Boxes().empty());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind("Warning: Сценарий длиннее 99999 знаков", 0), 0u);
+    ASSERT_TRUE(g.Sources.cut);
+    EXPECT_EQ(g.Sources.cut->place.file, "leaf");
 }
 
 }  // namespace

@@ -157,7 +157,8 @@ TEST_F(LimitsTest, FilesThatAreNoScenario) {
         const char* location;  // where a started game stands
     };
     const Case cases[] = {
-        {"a file of sixteen megabytes", "huge.scn", {}, false, "зал"},
+        {"a file of sixteen megabytes", "huge.scn",
+         {"Warning: Сценарий длиннее 99999 знаков: с этого места не прочитано 16677223 знаков"}, false, "зал"},
         {"a path through a file", "good.scn/inner.scn", {"Error: Error Loading"}, false, ""},
         {"a file that opens but cannot be read", "/proc/self/mem", {"Error: Error Loading"}, false, ""},
         {"an encoded file of its header alone", "header.scc", {"Error: Нет локаций"}, false, ""},
@@ -175,7 +176,7 @@ TEST_F(LimitsTest, FilesThatAreNoScenario) {
             started = StartGame(c.file.c_str());
         }
         EXPECT_EQ(Boxes(), c.boxes);
-        EXPECT_EQ(started, c.boxes.empty());
+        EXPECT_EQ(started, c.location[0] != '\0');
         EXPECT_EQ(HasScenarioText(), started);
         if (started) {
             EXPECT_LE(std::strlen(g.ScenarioText.get()), static_cast<size_t>(kMaxTextChars));

@@ -127,31 +127,75 @@ TEST_F(LoaderTest, PlainFileBeginningWithEscIsDecoded) {
     EXPECT_NE(decoded, bytes.substr(3));
 }
 
-TEST_F(LoaderTest, LongTextIsCutSilently) {
+// A text longer than the block keeps its first characters and says, in one
+// box, where the cut falls and how many characters were left out: of the
+// file being read and of every file around it.
+TEST_F(LoaderTest, LongTextIsCutAndTheCutIsSaid) {
     struct Case {
         const char* id;
         std::vector<File> files;
         std::string expectedStart;  // the text begins so, then filler to the cut
+        SourcePlace cut;
+        long long ignored;
     };
     const std::string filler(120000, 'x');
+    const int lastX = kMaxTextChars - 6;  // the filler's characters that are kept
     // Exactly full before an include line that names no file: it is never read.
     const std::string fullThenInclude = "#зал\n" + std::string(kMaxTextChars - 6, 'x') + "^none\n";
     const Case cases[] = {
-        {"a long plain file", {{"m.scn", "#зал\n" + filler}}, "#зал\r\n"},
+        {"a long plain file", {{"m.scn", "#зал\n" + filler}}, "#зал\r\n",
+         {"m.scn", 2, lastX + 1, Win("#зал")}, 120000 - lastX},
         {"a long included file",
-         {{"m.scn", "#зал\n^big.scn\n#сад\n"}, {"big.scn", filler}}, "#зал\r\n"},
-        {"an include line after the cut", {{"m.scn", fullThenInclude}}, "#зал\r\n"},
+         {{"m.scn", "#зал\n^big.scn\n#сад\n"}, {"big.scn", filler}}, "#зал\r\n",
+         {"big.scn", 1, lastX + 1, Win("#зал")}, 120000 - lastX + 7},
+        {"an include line after the cut", {{"m.scn", fullThenInclude}}, "#зал\r\n",
+         {"m.scn", 2, lastX + 1, Win("#зал")}, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         Write(c.files);
+        out.boxes.clear();
+        out.places.clear();
         ASSERT_TRUE(LoadScenario("m.scn"));
         const std::string text = Loaded();
         ASSERT_EQ(text.size(), static_cast<size_t>(kMaxTextChars));
         EXPECT_EQ(text.substr(0, 6), Win(c.expectedStart));
         EXPECT_EQ(text.find_first_not_of('x', 6), std::string::npos);
-        EXPECT_TRUE(out.boxes.empty());
+        ASSERT_TRUE(g.Sources.cut);
+        EXPECT_EQ(g.Sources.cut->place, c.cut);
+        EXPECT_EQ(g.Sources.cut->ignored, c.ignored);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"Warning: Сценарий длиннее 99999 знаков: с этого места "
+                                                    "не прочитано " + std::to_string(c.ignored) + " знаков"});
+        ASSERT_EQ(out.places.size(), 1u);
+        EXPECT_EQ(out.places[0], c.cut);
         EXPECT_EQ(g.IncludeDepth, 0);
+        ReleaseScenarioText();
+    }
+}
+
+// A cut that breaks the text is said before the error it causes.
+TEST_F(LoaderTest, CutIsSaidBeforeTheErrorItCauses) {
+    Write({{"m.scn", "#зал\n  \"" + std::string(120000, '.') + "\"\n"}});
+    out.boxes.clear();
+    EXPECT_THROW(LoadScenario("m.scn"), ScriptFailure);
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           "Warning: Сценарий длиннее 99999 знаков: с этого места не прочитано 20013 знаков",
+                           "ERROR: Непарные кавычки"}));
+    ASSERT_EQ(out.places.size(), 2u);
+    ASSERT_TRUE(out.places[0]);
+    EXPECT_EQ(*out.places[0], (SourcePlace{"m.scn", 2, kMaxTextChars - 6 + 1, Win("#зал")}));
+}
+
+// A text that fills the block exactly, or less, loads without a word.
+TEST_F(LoaderTest, TextThatFitsIsNotCut) {
+    for (const int size : {kMaxTextChars, kMaxTextChars - 1, 100}) {
+        SCOPED_TRACE(size);
+        Write({{"m.scn", "#зал\n" + std::string(static_cast<std::size_t>(size - 6), 'x')}});
+        out.boxes.clear();
+        ASSERT_TRUE(LoadScenario("m.scn"));
+        EXPECT_EQ(Loaded().size(), static_cast<size_t>(size));
+        EXPECT_FALSE(g.Sources.cut);
+        EXPECT_TRUE(out.boxes.empty());
         ReleaseScenarioText();
     }
 }

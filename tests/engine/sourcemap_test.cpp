@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/codepage.h"
 #include "engine/errors.h"
@@ -56,6 +57,37 @@ TEST_F(SourceMapTest, PlacesAcrossIncludes) {
         SCOPED_TRACE(c.word);
         EXPECT_EQ(PlaceOf(c.word), c.place);
     }
+}
+
+// Places asked out of order, back and forth, are the places asked front to
+// back; a text read afresh into the same block is indexed afresh.
+TEST_F(SourceMapTest, AnyOrderOfQuestionsGivesTheSamePlaces) {
+    WriteScenario("main.scn", "#зал\n СЕВЕР кухня\n^inc.scn\n ЮГ зал\n\n#кухня\n");
+    WriteScenario("inc.scn", "\n ЗАПАД зал\n ВОСТОК зал");
+    ASSERT_TRUE(LoadScenario("main.scn"));
+    const char* text = g.ScenarioText.get();
+    const int size = static_cast<int>(std::strlen(text));
+    SourceMap forward = g.Sources;
+    forward.lines = {};
+    std::vector<std::optional<SourcePlace>> expected;
+    for (int i = 0; i <= size; ++i) expected.push_back(PlaceInText(forward, text, i));
+    EXPECT_EQ(expected[0], (SourcePlace{"main.scn", 1, 1, WinFromUtf8("#зал")}));
+    EXPECT_EQ(expected[static_cast<std::size_t>(size)], (SourcePlace{"main.scn", 7, 1, WinFromUtf8("#кухня")}));
+
+    SourceMap jumping = g.Sources;
+    jumping.lines = {};
+    for (int step : {7, -3, 11, -5}) {
+        for (int k = 0; k <= size; ++k) {
+            const int i = ((step > 0 ? k * step : size - k * -step) % (size + 1) + size + 1) % (size + 1);
+            SCOPED_TRACE(i);
+            EXPECT_EQ(PlaceInText(jumping, text, i), expected[static_cast<std::size_t>(i)]);
+        }
+    }
+
+    WriteScenario("main.scn", "\n\n\n#двор\n");
+    ASSERT_TRUE(LoadScenario("main.scn"));
+    EXPECT_EQ(PlaceInText(g.Sources, g.ScenarioText.get(), 6),
+              (SourcePlace{"main.scn", 4, 1, WinFromUtf8("#двор")}));
 }
 
 // A script error carries the place of its token; a box with no place

@@ -1,0 +1,37 @@
+// The status line's note that the text is longer than the game reads, and
+// the margin mark on the line where the game stops.  The length is known
+// from the document at once; the lines are read only when it is too long.
+#pragma once
+
+#include <QLabel>
+#include <QPair>
+
+#include <optional>
+
+#include "editor/code_editor.h"
+#include "scenario/text_limit.h"
+
+namespace mirvol {
+
+class TextLimitNote : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit TextLimitNote(CodeEditor* editor, QWidget* parent = nullptr);
+
+    // Looks at the text again (the editor calls it after each change).
+    void Update();
+
+    // Where the text is cut, and the mark for that line; none when it fits.
+    const std::optional<LinesCut>& Cut() const { return cut_; }
+    std::optional<QPair<int, LineMark>> Mark() const;
+
+signals:
+    void Changed();  // the cut came, went or moved
+
+private:
+    CodeEditor* editor_;
+    std::optional<LinesCut> cut_;
+};
+
+}  // namespace mirvol
