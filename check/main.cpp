@@ -49,11 +49,12 @@ bool WriteMap(const std::string& scenario, const check::WorldGraph& graph, const
     }
     WorldMap map = BuildWorldMap(lines);
     check::MarkReachable(map, graph);
-    const MapPicture picture = DrawWorldMap(map);
+    const MapPicture picture = DrawWorldMapWithin(map, kMapBudget);
     if (picture.svg.empty()) {
         std::cerr << "mirvol-check: карта не нарисована: " << picture.error << '\n';
         return false;
     }
+    if (!picture.simpler.empty()) std::cerr << "mirvol-check: карта: " << picture.simpler << '\n';
     errno = 0;
     if (!ReplaceFile(out, picture.svg)) {
         const int error = errno;

@@ -1,5 +1,6 @@
 #include "editor/map_panel.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
@@ -10,7 +11,11 @@
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QSvgRenderer>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
 
 #include "check/world.h"
 #include "editor/code_editor.h"
@@ -77,6 +82,11 @@ MapPanel::MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent)
     });
     connect(editor_->document(), &QTextDocument::contentsChanged, &timer_,
             static_cast<void (QTimer::*)()>(&QTimer::start));
+    budget_.setSingleShot(true);
+    budget_.setInterval(static_cast<int>(kMapBudget.count()));
+    connect(&budget_, &QTimer::timeout, this, [this] {
+        if (waiting_) ShowPicture(DrawGridMap(map_, OverBudgetNote(kMapBudget)));
+    });
     connect(update, &QPushButton::clicked, this, [this] {
         Refresh();
         editor_->setFocus();
@@ -91,7 +101,10 @@ MapPanel::~MapPanel() = default;
 
 void MapPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (stale_) Refresh();
+    // After the window's first paint.
+    if (stale_) QTimer::singleShot(0, this, [this] {
+            if (stale_ && isVisible()) Refresh();
+        });
 }
 
 void MapPanel::Refresh() {
@@ -100,7 +113,50 @@ void MapPanel::Refresh() {
     const std::vector<std::string> lines = DocumentLines(*editor_);
     map_ = BuildWorldMap(lines);
     check::MarkReachable(map_, check::TextWorld(lines));
-    picture_ = DrawWorldMap(map_);
+    ++generation_;
+    waiting_ = true;
+    budget_.start();
+    status_->setText(QStringLiteral("Карта раскладывается…"));
+    if (!running_) StartLayout();
+}
+
+void MapPanel::RefreshNow() {
+    Refresh();
+    while (waiting_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+}
+
+QString MapPanel::StatusText() const { return status_->text(); }
+
+void MapPanel::StartLayout() {
+    struct Job {
+        WorldMap map;
+        MapPicture picture;
+    };
+    auto job = std::make_shared<Job>();
+    job->map = map_;
+    const int generation = generation_;
+    running_ = true;
+    // The thread holds the job alone: the panel may go before it ends.
+    QThread* thread = QThread::create([job] { job->picture = DrawWorldMap(job->map); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this,
+            [this, job, generation] { LaidOut(generation, job->picture); });
+    thread->start(QThread::LowPriority);
+}
+
+void MapPanel::LaidOut(int generation, const MapPicture& picture) {
+    running_ = false;
+    if (generation != generation_) {  // the text changed meanwhile
+        if (waiting_) StartLayout();
+        return;
+    }
+    if (waiting_) ShowPicture(picture);
+}
+
+void MapPanel::ShowPicture(MapPicture picture) {
+    waiting_ = false;
+    budget_.stop();
+    picture_ = std::move(picture);
     if (picture_.svg.empty()) {
         renderer_.reset();
         view_->SetRenderer(nullptr, QSize(1, 1));
@@ -112,7 +168,9 @@ void MapPanel::Refresh() {
     view_->SetRenderer(renderer_.get(), QSize(qCeil(picture_.width), qCeil(picture_.height)));
     int unreachable = 0;
     for (const MapNode& node : map_.nodes) unreachable += node.reachable ? 0 : 1;
-    status_->setText(QStringLiteral("Локаций: %1, недостижимых: %2").arg(map_.nodes.size()).arg(unreachable));
+    QString text = QStringLiteral("Локаций: %1, недостижимых: %2").arg(map_.nodes.size()).arg(unreachable);
+    if (!picture_.simpler.empty()) text += QStringLiteral("; ") + QString::fromStdString(picture_.simpler);
+    status_->setText(text);
     emit Refreshed();
 }
 
@@ -150,7 +208,7 @@ bool MapPanel::SavePng(const QString& path) {
 }
 
 void MapPanel::Export() {
-    if (stale_ || timer_.isActive()) Refresh();
+    if (stale_ || timer_.isActive() || waiting_) RefreshNow();
     const std::optional<QString> chosen =
         platform_.SaveFileName(QStringLiteral("*.svg *.png"), QStringLiteral("svg"));
     if (!chosen) return;

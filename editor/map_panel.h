@@ -31,8 +31,15 @@ public:
     MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent = nullptr);
     ~MapPanel() override;
 
-    // Reads the text and lays the map out again now.
+    // Reads the text and starts laying the map out; Refreshed() when the
+    // picture is in place.
     void Refresh();
+
+    // Refresh, and waits for the picture (at most the budget).
+    void RefreshNow();
+
+    // The status line's text.
+    QString StatusText() const;
 
     // The map and its picture as last laid out.
     const WorldMap& Map() const { return map_; }
@@ -57,12 +64,19 @@ protected:
 
 private:
     void Export();
+    void StartLayout();
+    void LaidOut(int generation, const MapPicture& picture);
+    void ShowPicture(MapPicture picture);
 
     CodeEditor* editor_;
     Platform& platform_;
     MapView* view_;
     QLabel* status_;
     QTimer timer_;
+    QTimer budget_;      // runs while the newest layout is awaited
+    int generation_ = 0;  // of the newest text read
+    bool running_ = false;  // a layout thread runs
+    bool waiting_ = false;  // the newest text's picture is not shown yet
     WorldMap map_;
     MapPicture picture_;
     std::unique_ptr<QSvgRenderer> renderer_;

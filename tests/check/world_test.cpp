@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "check/checker.h"
 #include "check/world.h"
+#include "scenario/map_drawing.h"
 #include "scenario/scenario_file.h"
 #include "scenario/unicode.h"
 #include "scenario/world_map.h"
@@ -201,6 +203,65 @@ TEST_F(CheckerTest, ProgramWritesTheMap) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) left.push_back(entry.path().filename());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"map.svg", "s.scn"}));
+}
+
+// A map past the size, or past its time, is a grid that still names and
+// places every location; within both it is the full layout.
+TEST(MapBudgetTest, PastTheBudgetTheMapIsAGrid) {
+    const auto chain = [](int rooms) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < rooms; ++i) {
+            lines.push_back("#room" + std::to_string(i));
+            lines.push_back(WinFromUtf8(" СЕВЕР room") + std::to_string(i + 1));
+        }
+        return BuildWorldMap(lines);
+    };
+    struct Case {
+        const char* id;
+        WorldMap map;
+        std::chrono::milliseconds budget;
+        std::string simpler;
+    };
+    const Case cases[] = {
+        {"small, in time", chain(5), std::chrono::milliseconds(60000), ""},
+        {"small, out of time", chain(5), std::chrono::milliseconds(0),
+         "упрощённая раскладка: полная не уложилась в 0.0 с"},
+        {"past the size", chain(static_cast<int>(kGridNodes) + 1), std::chrono::milliseconds(60000),
+         "упрощённая раскладка: больше 200 локаций или 400 путей"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const MapPicture picture = DrawWorldMapWithin(c.map, c.budget);
+        EXPECT_EQ(picture.simpler, c.simpler);
+        const std::optional<std::string> text = XmlText(picture.svg);
+        ASSERT_TRUE(text) << picture.svg.substr(0, 300);
+        ASSERT_EQ(picture.boxes.size(), c.map.nodes.size());
+        for (std::size_t i = 0; i < c.map.nodes.size(); ++i) {
+            EXPECT_NE(text->find(c.map.nodes[i].label), std::string::npos) << i;
+            const MapBox& b = picture.boxes[i];
+            EXPECT_EQ(NodeAt(picture, b.x + b.width / 2, b.y + b.height / 2), static_cast<int>(i));
+            EXPECT_LE(b.x + b.width, picture.width);
+            EXPECT_LE(b.y + b.height, picture.height);
+        }
+    }
+}
+
+// mirvol-check --map of a chain of 3,000 rooms: the grid, said on the
+// standard error, at once.
+TEST_F(CheckerTest, ProgramMapOfAChainOfThreeThousandRooms) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i)
+        text += "#room" + std::to_string(i) + "\n СЕВЕР room" + std::to_string(i + 1) + "\n";
+    Write("s.scn", testing::ScenarioBytes(text));
+    int status = -1;
+    const auto start = std::chrono::steady_clock::now();
+    const std::string output = testing::RunProgram("'" MIRVOL_CHECK "' --map map.svg s.scn 2>&1", &status);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kMapBudget + std::chrono::seconds(8));
+    EXPECT_NE(output.find("mirvol-check: карта: упрощённая раскладка: больше 200 локаций"), std::string::npos)
+        << output;
+    const std::optional<std::string> map = XmlText(testing::FileBytes("map.svg"));
+    ASSERT_TRUE(map);
+    for (const char* label : {"room0", "room1500", "room2999"}) EXPECT_NE(map->find(label), std::string::npos);
 }
 
 // A map that cannot be written, or a call that names no single scenario:

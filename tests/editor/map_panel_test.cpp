@@ -29,7 +29,7 @@ private slots:
     void init() {
         f.Start();
         f.Editor().TextArea()->setPlainText(QString::fromUtf8(kWorld));
-        Map()->Refresh();
+        Map()->RefreshNow();
     }
     void cleanup() { f.Stop(); }
 
@@ -63,6 +63,37 @@ private slots:
         f.Editor().TextArea()->appendPlainText(QStringLiteral("#новое"));
         QVERIFY(refreshed.wait(MapPanel::kDelayMs * 10));
         QCOMPARE(Map()->Picture().boxes.size(), std::size_t(5));
+    }
+
+    // A layout runs beside the text area: Refresh returns at once, and a
+    // text changed before the picture came is the one drawn, once.
+    void theNewestTextIsDrawn() {
+        QSignalSpy refreshed(Map(), &MapPanel::Refreshed);
+        Map()->Refresh();
+        QCOMPARE(Map()->StatusText(), QStringLiteral("Карта раскладывается…"));
+        f.Editor().TextArea()->appendPlainText(QStringLiteral("#погреб\n#двор"));
+        Map()->Refresh();
+        QVERIFY(refreshed.wait(10000));
+        QTest::qWait(200);
+        QCOMPARE(refreshed.count(), 1);
+        QCOMPARE(Map()->Picture().boxes.size(), std::size_t(6));
+        QVERIFY(Map()->Picture().simpler.empty());
+    }
+
+    // A map of more locations than the layout can take in time is a grid,
+    // and the panel says so; a click still finds its location.
+    void aLargeMapIsAGridAndSaysSo() {
+        QString text;
+        for (int i = 0; i <= 200; ++i)
+            text += QStringLiteral("#к%1\n СЕВЕР к%2\n").arg(i).arg(i + 1);
+        f.Editor().TextArea()->setPlainText(text);
+        Map()->RefreshNow();
+        QCOMPARE(Map()->Picture().boxes.size(), std::size_t(201));
+        QCOMPARE(Map()->StatusText(), QStringLiteral("Локаций: 201, недостижимых: 0; упрощённая раскладка: больше "
+                                                     "200 локаций или 400 путей"));
+        const MapBox& box = Map()->Picture().boxes[150];
+        QVERIFY(Map()->ClickAt(box.x + box.width / 2, box.y + box.height / 2));
+        QCOMPARE(f.Editor().Code()->CurrentLine(), 301);
     }
 
     void savesSvgAndPng_data() {
