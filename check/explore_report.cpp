@@ -112,13 +112,16 @@ namespace {
 
 constexpr char kExploreUsage[] =
     "usage: mirvol-check --explore [--max-states N] [--max-time СЕКУНДЫ] [--drop]\n"
-    "                    [--walkthrough ФАЙЛ] ИГРА\n"
+    "                    [--walkthrough ФАЙЛ] [--progress] ИГРА\n"
     "Проигрывает все пути игры и сообщает, можно ли её выиграть, после каких команд\n"
     "выиграть уже нельзя и какие ошибки сценария достижимы.\n"
     "  --max-states N        предел числа состояний (по умолчанию 1000000)\n"
     "  --max-time СЕКУНДЫ    предел времени (по умолчанию 60)\n"
     "  --drop                пробовать и «бросить» каждый предмет (состояний намного больше)\n"
-    "  --walkthrough ФАЙЛ    записать самый короткий выигрыш как прохождение\n";
+    "  --walkthrough ФАЙЛ    записать самый короткий выигрыш как прохождение\n"
+    "  --progress            ход исследования строками в поток ошибок (на терминале он\n"
+    "                        и так виден в одной строке)\n"
+    "Прерванное исследование (Ctrl+C, SIGTERM) сообщает, что успело найти.\n";
 
 template <typename Number>
 bool ParseNumber(const std::string& text, Number& value) {
@@ -139,9 +142,11 @@ std::string NameFrom(const std::string& walkthrough, const std::string& scenario
 
 }  // namespace
 
-int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream* progress,
-               std::ostream& err) {
+int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool terminal, const std::atomic<bool>* stop) {
     ExploreOptions options;
+    options.stop = stop;
+    bool lines = false;
     std::string game;
     std::string walkthrough;
     bool usage = false;
@@ -158,6 +163,8 @@ int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
             walkthrough = args[++i];
         } else if (arg == "--drop") {
             options.drops = true;
+        } else if (arg == "--progress") {
+            lines = true;
         } else if (!arg.empty() && arg[0] == '-') {
             usage = true;
         } else {
@@ -169,15 +176,16 @@ int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << kExploreUsage;
         return 2;
     }
-    if (progress) {
-        options.progress = [progress](const ExploreProgress& p) {
-            *progress << "\rсостояний: " << p.states << ", в секунду: "
-                      << static_cast<long>(p.seconds > 0 ? static_cast<double>(p.states) / p.seconds : 0)
-                      << ", в очереди: " << p.queue << "   " << std::flush;
+    const bool inPlace = terminal && !lines;
+    if (inPlace || lines) {
+        options.progress = [&err, inPlace](const ExploreProgress& p) {
+            err << (inPlace ? "\r" : "") << "состояний: " << p.states << ", в секунду: "
+                << static_cast<long>(p.seconds > 0 ? static_cast<double>(p.states) / p.seconds : 0)
+                << ", в очереди: " << p.queue << (inPlace ? "   " : "\n") << std::flush;
         };
     }
     const ExploreResult result = ExploreGame(game, options);
-    if (progress) *progress << "\r\033[K" << std::flush;
+    if (inPlace) err << "\r\033[K" << std::flush;
     const std::vector<Diagnostic> diagnostics = ExploreDiagnostics(result, game);
     bool errors = false;
     for (const Diagnostic& d : diagnostics) {

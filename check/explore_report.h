@@ -2,6 +2,7 @@
 // checker's diagnostics, and its last line.
 #pragma once
 
+#include <atomic>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,11 +30,14 @@ std::string QuotedCommands(const CommandList& commands);
 namespace mirvol::check {
 
 // mirvol-check --explore [--max-states N] [--max-time SECONDS] [--drop]
-// [--walkthrough FILE] GAME, the arguments after "--explore": the
-// diagnostics and the last line to `out`, a progress line to `progress`
-// (none: no progress), usage and failures to `err`.  Answers the exit
-// status: 0, 1 when there is an error, 2 when it cannot run.
-int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream* progress,
-               std::ostream& err);
+// [--walkthrough FILE] [--progress] GAME, the arguments after "--explore":
+// the diagnostics and the last line to `out`, usage and failures to `err`.
+// Progress goes to `err` too: on a terminal one line rewritten in place,
+// with --progress one line each time ("состояний: N, в секунду: R, в
+// очереди: Q").  Setting `stop` (from a signal handler) ends the
+// exploration early; what it found is reported.  Answers the exit status:
+// 0, 1 when there is an error, 2 when it cannot run.
+int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool terminal, const std::atomic<bool>* stop);
 
 }  // namespace mirvol::check

@@ -3,7 +3,9 @@
 // TEXT".  With --map, the world map of the one scenario named is written as
 // an SVG picture too.  Exit status 0 when there is no error, 1 when there is,
 // 2 when it cannot run (a file not read, a map not written).
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <unistd.h>
 #include <filesystem>
@@ -66,12 +68,19 @@ bool WriteMap(const std::string& scenario, const check::WorldGraph& graph, const
     return true;
 }
 
+// Set by Ctrl+C or SIGTERM: an exploration stops and reports what it found.
+std::atomic<bool> stopExploring{false};
+void StopExploring(int) { stopExploring = true; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace mirvol::check;
-    if (argc > 1 && std::string(argv[1]) == "--explore")
-        return RunExplore({argv + 2, argv + argc}, std::cout, isatty(2) ? &std::cerr : nullptr, std::cerr);
+    if (argc > 1 && std::string(argv[1]) == "--explore") {
+        std::signal(SIGINT, StopExploring);
+        std::signal(SIGTERM, StopExploring);
+        return RunExplore({argv + 2, argv + argc}, std::cout, std::cerr, isatty(2), &stopExploring);
+    }
     std::vector<std::string> files;
     std::string mapFile;
     bool usage = argc < 2;

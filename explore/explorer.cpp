@@ -238,30 +238,14 @@ public:
         states_.back().ending = AtFinalLocation() || g.GameOver;
 
         long next = 0;
-        Clock::time_point reported = begun;
+        reported_ = begun_ = begun;
         for (; next < found_.Size(); ++next) {
-            if ((next & 63) == 0) {
-                const Clock::time_point now = Clock::now();
-                const double seconds = std::chrono::duration<double>(now - begun).count();
-                if (options_.stop && options_.stop->load()) {
-                    result_.end = ExploreEnd::kStopped;
-                    break;
-                }
-                if (seconds > options_.maxSeconds) {
-                    result_.end = ExploreEnd::kTimeLimit;
-                    break;
-                }
-                if (options_.progress && now - reported > std::chrono::milliseconds(250)) {
-                    reported = now;
-                    options_.progress({found_.Size(), found_.Size() - next, seconds});
-                }
-            }
             if (found_.Size() >= options_.maxStates) {
                 result_.end = ExploreEnd::kStateLimit;
                 break;
             }
             if (states_[next].ending) continue;
-            Expand(next);
+            if (!Expand(next)) break;  // this state counts as not expanded
         }
         result_.expanded = next;
         result_.states = found_.Size();
@@ -273,7 +257,31 @@ public:
     }
 
 private:
-    void Expand(long id) {
+    // Whether to go on: false, with the reason in result_.end, when asked to
+    // stop or out of time.  Tells the progress now and then.
+    bool GoOn() {
+        if (options_.stop && options_.stop->load()) {
+            result_.end = ExploreEnd::kStopped;
+            return false;
+        }
+        if ((checks_++ & 15) != 0) return true;
+        const Clock::time_point now = Clock::now();
+        const double seconds = std::chrono::duration<double>(now - begun_).count();
+        if (seconds > options_.maxSeconds) {
+            result_.end = ExploreEnd::kTimeLimit;
+            return false;
+        }
+        if (options_.progress && now - reported_ > std::chrono::milliseconds(250)) {
+            reported_ = now;
+            options_.progress({found_.Size(), found_.Size() - expanding_, seconds});
+        }
+        return true;
+    }
+
+    // Tries every candidate in the state; false when it had to stop before
+    // the last one.
+    bool Expand(long id) {
+        expanding_ = id;
         const std::string here(found_.Key(id));
         coder_.PutBack(here);
         observer_.Reach();
@@ -286,6 +294,7 @@ private:
         successors_.clear();
         bool first = true;
         for (const Candidate& c : candidates_) {
+            if (!GoOn()) return false;
             if (c.kind == Candidate::kExamine) {
                 // Examining changes nothing: once per item and file is enough.
                 if (!examined_.insert({before, c.item}).second) continue;
@@ -323,6 +332,7 @@ private:
         std::sort(successors_.begin(), successors_.end());
         successors_.erase(std::unique(successors_.begin(), successors_.end()), successors_.end());
         for (const std::int32_t to : successors_) edges_.push_back({to, static_cast<std::int32_t>(id)});
+        return true;
     }
 
     std::int32_t Intern(const std::string& command) {
@@ -415,6 +425,10 @@ private:
 
     const std::string& file_;
     const ExploreOptions& options_;
+    Clock::time_point begun_;
+    Clock::time_point reported_;
+    long expanding_ = 0;
+    unsigned checks_ = 0;
     ExploreResult result_;
     QuietDisplay display_;
     ExploreObserver observer_;

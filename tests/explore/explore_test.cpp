@@ -2,6 +2,7 @@
 // checker reports it, and the program with its walkthrough.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,6 +148,39 @@ TEST_F(ExploreTest, SmallGames) {
             if (line.find(": примечание: ") == std::string::npos) lines.push_back(line);
         EXPECT_EQ(lines, c.diagnostics);
     }
+}
+
+// Whatever ends an exploration early, it claims nothing impossible: an
+// unwinnable game is "not explored completely", not "cannot be won".
+TEST_F(ExploreTest, AnExplorationEndedEarlyClaimsNothing) {
+    Write("game.scn", ScenarioBytes("#зал\n СЕВЕР сад\n ЮГ сад\n ВОСТОК сад\n ЗАПАД сад\n"
+                                    "#сад\n СЕВЕР зал\n ЮГ зал\n ВОСТОК зал\n ЗАПАД зал\n"
+                                    "#чердак\n"));
+    const std::atomic<bool> stop{true};
+    struct Budget {
+        const char* id;
+        ExploreOptions options;
+        ExploreEnd end;
+    } budgets[] = {
+        {"states", {}, ExploreEnd::kStateLimit},
+        {"time", {}, ExploreEnd::kTimeLimit},
+        {"stopped", {}, ExploreEnd::kStopped},
+    };
+    budgets[0].options.maxStates = 1;
+    budgets[1].options.maxSeconds = 1e-9;
+    budgets[2].options.stop = &stop;
+    for (const Budget& b : budgets) {
+        SCOPED_TRACE(b.id);
+        const ExploreResult r = ExploreGame("game.scn", b.options);
+        EXPECT_EQ(r.end, b.end);
+        EXPECT_TRUE(Lines(r).empty());
+        EXPECT_NE(ExploreSummary(r, b.options).find(", не полностью: "), std::string::npos);
+    }
+    EXPECT_EQ(Lines(ExploreGame("game.scn", {})),
+              (std::vector<std::string>{
+                  "game.scn:1:1: ошибка: игру нельзя выиграть: ни при каком порядке команд игрок не "
+                  "попадает в локацию с «выход» (команду «бросить» пробуют только с --drop)",
+                  "game.scn:11:1: примечание: ни на одном пути игры не посещается локация «чердак»"}));
 }
 
 TEST_F(ExploreTest, NotesWhatNoPathReaches) {
