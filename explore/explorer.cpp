@@ -216,6 +216,7 @@ struct StateInfo {
     std::int32_t change = -1;    // offset of the line that made it, or -1
     std::uint8_t changeFile = 0; // in which file of the keys
     bool ending = false;
+    bool viaError = false;       // the command from the parent raised a script error
 };
 
 class Explorer {
@@ -304,10 +305,12 @@ private:
             observer_.changeText = nullptr;
             display_.hidden = false;
             ++result_.commands;
+            bool failed = false;
             try {
                 ExecuteCommand(c.command.c_str());
             } catch (const ScriptFailure& failure) {
                 NoteError(failure.code(), id, c.command);
+                failed = true;
             }
             coder_.Take(key_);
             const auto [to, added] = found_.Add(key_);
@@ -316,6 +319,7 @@ private:
                 info.parent = static_cast<std::int32_t>(id);
                 info.command = Intern(c.command);
                 info.ending = g.GameOver || AtFinalLocation();
+                info.viaError = failed;
                 if (observer_.changeText) {
                     info.change = observer_.change;
                     info.changeFile = static_cast<std::uint8_t>(
@@ -370,10 +374,18 @@ private:
 
     void Conclude(long next) {
         const long n = found_.Size();
+        // The shortest win, preferably one on which no command fails: a
+        // walkthrough of it must pass its check.
         long firstEnding = -1;
-        for (long i = 0; i < n && firstEnding < 0; ++i)
-            if (states_[i].ending) firstEnding = i;
-        if (firstEnding >= 0) result_.shortestWin = PathTo(firstEnding);
+        long cleanEnding = -1;
+        for (long i = 0; i < n && cleanEnding < 0; ++i) {
+            if (!states_[i].ending) continue;
+            if (firstEnding < 0) firstEnding = i;
+            bool clean = true;
+            for (long s = i; s > 0 && clean; s = states_[s].parent) clean = !states_[s].viaError;
+            if (clean) cleanEnding = i;
+        }
+        if (firstEnding >= 0) result_.shortestWin = PathTo(cleanEnding >= 0 ? cleanEnding : firstEnding);
 
         // Alive: an ending, or a state not expanded, can still be reached.
         std::vector<char> alive(n, 0);

@@ -62,6 +62,8 @@ struct ExploreResult {
     std::size_t bytes = 0;         // memory held for the states at the end
     long endings = 0;              // distinct winning states found
     bool drops = false;            // whether "бросить" was tried
+    // The shortest win on which no command raises a script error (else
+    // the shortest win); none when no ending was found.
     std::optional<CommandList> shortestWin;
     std::optional<SourcePlace> start;  // the first location's head
 
