@@ -1,11 +1,14 @@
 #include "editor/map_panel.h"
 
+#include <sched.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -33,15 +36,33 @@ public:
 
     void SetRenderer(QSvgRenderer* renderer, QSize size) {
         renderer_ = renderer;
+        kept_ = QRect();
         setFixedSize(size);
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    // The picture is drawn into a copy of the part in sight (and a margin
+    // round it), which serves every repaint until the view is scrolled past
+    // it or the picture changes.
+    void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        if (renderer_) renderer_->render(&painter, QRectF(QPointF(0, 0), size()));
+        if (!renderer_) {
+            painter.fillRect(event->rect(), Qt::white);
+            return;
+        }
+        if (!kept_.contains(event->rect())) {
+            constexpr int kMargin = 256;
+            const QRect area = visibleRegion().boundingRect().united(event->rect())
+                                   .adjusted(-kMargin, -kMargin, kMargin, kMargin) & rect();
+            image_ = QImage(area.size(), QImage::Format_RGB32);
+            image_.fill(Qt::white);
+            QPainter into(&image_);
+            into.translate(-area.topLeft());
+            renderer_->render(&into, QRectF(QPointF(0, 0), size()));
+            kept_ = area;
+        }
+        painter.drawImage(event->rect(), image_, event->rect().translated(-kept_.topLeft()));
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) panel_->ClickAt(event->position().x(), event->position().y());
@@ -50,6 +71,8 @@ protected:
 private:
     MapPanel* panel_;
     QSvgRenderer* renderer_ = nullptr;
+    QImage image_;  // the part kept_ of the picture
+    QRect kept_;
 };
 
 MapPanel::MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent)
@@ -137,11 +160,16 @@ void MapPanel::StartLayout() {
     const int generation = generation_;
     running_ = true;
     // The thread holds the job alone: the panel may go before it ends.
-    QThread* thread = QThread::create([job] { job->picture = DrawWorldMap(job->map); });
+    QThread* thread = QThread::create([job] {
+        // The text area comes first: the layout takes the time it leaves.
+        sched_param param{};
+        ::sched_setscheduler(0, SCHED_IDLE, &param);
+        job->picture = DrawWorldMap(job->map);
+    });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(thread, &QThread::finished, this,
             [this, job, generation] { LaidOut(generation, job->picture); });
-    thread->start(QThread::LowPriority);
+    thread->start();
 }
 
 void MapPanel::LaidOut(int generation, const MapPicture& picture) {
