@@ -25,7 +25,7 @@ constexpr std::uint8_t kDropFlag = 4;
 // The source map of the text loaded now, one copy shared by every snapshot
 // of that text.  A new text is a new block, so the block names the map.
 std::shared_ptr<const SourceMap> SharedSources() {
-    static std::weak_ptr<char[]> mapped;
+    static std::weak_ptr<void> mapped;  // the block; not weak_ptr<char[]>, which the web build lacks
     static std::shared_ptr<const SourceMap> map;
     if (!map || mapped.lock() != g.ScenarioText) {
         mapped = g.ScenarioText;
