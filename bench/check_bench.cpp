@@ -2,6 +2,8 @@
 // and three included files, and the example game.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +65,31 @@ void BM_CheckFullSize(benchmark::State& state) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_CheckFullSize)->Unit(benchmark::kMillisecond);
+
+// The cost per kilobyte from a tenth of the largest text to all of it: the
+// entries grow with the text (128 of each kind at the full size), the
+// locations first, as written, or moved after the items and actions.
+// Argument 0: the text's size in characters; argument 1: locations last.
+void BM_CheckPerSize(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const int n = std::max(4, 128 * size / kMaxTextChars);
+    std::string text = ScenarioText({n, n, n, 0, 0, size});
+    if (state.range(1)) {
+        const std::size_t locations = text.find("\r\n#") + 2;
+        const std::size_t others = text.find("\r\n$") + 2;
+        text = text.substr(0, locations) + text.substr(others) + text.substr(locations, others - locations);
+    }
+    const fs::path dir = fs::temp_directory_path() / "mirvol-bench-check-size";
+    fs::create_directories(dir);
+    const std::string path = (dir / "s.scn").string();
+    std::ofstream(path, std::ios::binary) << WinToDos(text);
+    Check(state, path);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * size);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CheckPerSize)
+    ->ArgsProduct({{10000, 50000, 99999}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CheckExample(benchmark::State& state) {
     Check(state, MIRVOL_EXAMPLES "/lighthouse.scn");

@@ -3,18 +3,26 @@
 //   keystroke           one typed character in it, redrawn, outline read again
 //   mapLayout           build, lay out and draw the map of 128 locations, its
 //                       reachability checked as the map panel checks it
-//   startBareWindow / startEditor   a bare QMainWindow shown, against the
-//                       program's five windows created and the editor shown
+//   keystrokeDuringMapLayout   a keystroke while a map of 200 rooms and 400
+//                       ways is laid out beside it (the median of 20
+//                       keystrokes, each just after a layout began, is printed)
+//   startEditor         the program's five windows created and the editor
+//                       shown, in this process (the start against a bare
+//                       window is measured as processes: scripts/bench start)
 // Run: editor_bench [-iterations N] (offscreen unless QT_QPA_PLATFORM says).
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QFile>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <time.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +80,13 @@ std::vector<std::string> LargeScenario(std::size_t bytes) {
     return lines;
 }
 
+// The CPU time of the calling thread so far.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 class EditorBench : public QObject {
@@ -105,7 +120,7 @@ private slots:
             platform.choices.push_back(1);  // the emptied text: "Не сохранять"
             windows.Editor().OpenFile(file_);
             windows.Editor().Outline()->Refresh();
-            windows.Editor().Map()->Refresh();
+            windows.Editor().Map()->RefreshNow();
             windows.Editor().TextArea()->repaint();
         }
         QCOMPARE(windows.Editor().Map()->Map().nodes.size(), std::size_t(128));
@@ -127,6 +142,59 @@ private slots:
         }
     }
 
+    void keystrokeDuringMapLayout() {
+        mirvol::testing::ScriptedPlatform platform;
+        mirvol::AppWindows windows(platform);
+        windows.Editor().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&windows.Editor()));
+        // 200 rooms and 400 ways: the largest map laid out in full.
+        QString text;
+        for (int i = 0; i < 200; ++i)
+            text += QStringLiteral("#к%1\n ПЕРЕХОД п0 к%2\n ПЕРЕХОД п1 к%3\n")
+                        .arg(i)
+                        .arg((i * 7 + 1) % 200)
+                        .arg((i * 13 + 14) % 200);
+        QPlainTextEdit* memo = windows.Editor().TextArea();
+        memo->setPlainText(text);
+        memo->setFocus();
+        windows.Editor().GoToLine(memo->blockCount() / 2);
+        mirvol::MapPanel* map = windows.Editor().Map();
+        std::vector<double> times, cpuTimes;  // wall, and the GUI thread's CPU
+        int during = 0;
+        for (int i = 0; i < 20; ++i) {
+            windows.Editor().repaint();  // the last picture drawn before the next layout begins
+            map->Refresh();
+            const bool laying = map->StatusText() == QStringLiteral("Карта раскладывается…");
+            QElapsedTimer timer;
+            timer.start();
+            const double cpu = ThreadCpuMs();
+            QTest::keyClick(memo, Qt::Key_A);
+            memo->repaint();
+            cpuTimes.push_back(ThreadCpuMs() - cpu);
+            times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            if (laying && map->StatusText() == QStringLiteral("Карта раскладывается…")) ++during;
+            QSignalSpy done(map, &mirvol::MapPanel::Refreshed);
+            if (map->StatusText() == QStringLiteral("Карта раскладывается…")) done.wait(10000);
+        }
+        std::vector<double> alone, aloneCpu;  // the same keystrokes with no layout running
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const double cpu = ThreadCpuMs();
+            QTest::keyClick(memo, Qt::Key_A);
+            memo->repaint();
+            aloneCpu.push_back(ThreadCpuMs() - cpu);
+            alone.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return (v[9] + v[10]) / 2;
+        };
+        qInfo("keystroke during a map layout (%d of 20 while it ran): median wall %.2f ms, CPU %.2f ms; "
+              "with no layout: median wall %.2f ms, CPU %.2f ms",
+              during, median(times), median(cpuTimes), median(alone), median(aloneCpu));
+    }
+
     void mapLayout() {
         std::vector<std::string> lines;
         for (const std::string& line : LargeScenario(20 * 1000)) lines.push_back(mirvol::WinFromUtf8(line));
@@ -137,15 +205,6 @@ private slots:
             picture = mirvol::DrawWorldMap(map);
         }
         QCOMPARE(picture.boxes.size(), std::size_t(128));
-    }
-
-    void startBareWindow() {
-        QBENCHMARK {
-            QMainWindow window;
-            window.resize(696, 480);
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-        }
     }
 
     void startEditor() {
