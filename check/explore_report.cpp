@@ -36,6 +36,10 @@ std::string UnreachedText(const ExploreResult::Unreached& u) {
         return "ни на одном пути игры не выполняется действие " + label;
     case Kind::kItemRules:
         return "ни на одном пути игры не срабатывают правила предмета " + label;
+    case Kind::kDescription:
+        return "ни на одном пути игры не показывается описание " + label;
+    case Kind::kComment:
+        return "ни на одном пути игры не показывается комментарий " + label;
     }
     return {};
 }

@@ -14,6 +14,9 @@ public:
     virtual void ActionRun(int slot) = 0;     // a run of ActionTable[slot] began
     virtual void ItemRuleUsed(int slot) = 0;  // a rule of ItemTable[slot] applied
     virtual void ItemMoved(int slot) = 0;     // play set ItemTable[slot]'s place
+    // A text block is about to be shown: ScanPos is just after its keyword
+    // ("описание", "комментарий").
+    virtual void TextShown() {}
 };
 
 }  // namespace mirvol

@@ -131,6 +131,7 @@ void ShowLocation() {
 
 void ShowEntryText(std::uint8_t code, const char* substitution) {
     if (!FindInEntry(code)) return;
+    if (g.Observer) g.Observer->TextShown();
     ReadToken();  // the rest of the keyword's line starts after this token
     do {
         Line line;
@@ -156,6 +157,26 @@ void ShowVisibleItems() {
 void ShowInventory() {
     Print(g.InventoryPane, "ИНВЕНТАРЬ"_cp);
     if (!ListItems(g.InventoryPane, Carried)) Print(g.InventoryPane, "У вас ничего нет."_cp);
+}
+
+std::vector<TextBlock> TextBlocks() {
+    const CursorKeeper keeper;
+    const Token token = g.CurrentToken;
+    const int length = g.TokenLength;
+    std::vector<TextBlock> blocks;
+    const auto add = [&blocks](char head, int slot, const char* body) {
+        for (const std::uint8_t code : {kw::Description, kw::Comment}) {
+            g.ScanPos = body;
+            if (FindInEntry(code))
+                blocks.push_back({head, slot, code, static_cast<int>(g.ScanPos - g.ScenarioText.get())});
+        }
+    };
+    for (int i = 0; i < kTableSlots && g.LocationTable[i].Name[0]; ++i) add('#', i, g.LocationTable[i].Body);
+    for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) add('$', i, g.ItemTable[i].Body);
+    for (int i = 0; i < kTableSlots && g.ActionTable[i].Name[0]; ++i) add('@', i, g.ActionTable[i].Body);
+    g.CurrentToken = token;
+    g.TokenLength = length;
+    return blocks;
 }
 
 }  // namespace mirvol

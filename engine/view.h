@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace mirvol {
 
@@ -17,6 +18,19 @@ void ShowLocation();
 void ShowEntryText(std::uint8_t code, const char* substitution);
 
 void ShowComment();        // the "комментарий" block; ScanPos put back
+
+// The text blocks ShowEntryText can show: of every entry of the three
+// tables, its first "описание" and its first "комментарий" block, each
+// with the entry (head '#', '$' or '@', and slot), the keyword's code and
+// the offset in the text just after the keyword (where the observer is told
+// the block is shown).  The cursor and the token are put back.
+struct TextBlock {
+    char head;
+    int slot;
+    std::uint8_t code;
+    int offset;
+};
+std::vector<TextBlock> TextBlocks();
 void ShowVisibleItems();   // SightPane
 void ShowInventory();      // InventoryPane
 

@@ -8,10 +8,12 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/candidates.h"
 #include "engine/commands.h"
 #include "engine/errors.h"
+#include "engine/keywords.h"
 #include "engine/labels.h"
 #include "engine/loader.h"
 #include "engine/observer.h"
@@ -99,7 +101,20 @@ struct FileReach {
     };
     std::vector<Entry> locations, items, actions, rules;
     std::vector<int> ruleOfItem;  // by item slot: its row in `rules`, or -1
+    struct Text {
+        TextBlock block;
+        std::optional<SourcePlace> place;  // its keyword
+    };
+    std::vector<Text> texts;
+    std::unordered_set<int> shown;  // offsets of the blocks shown
 };
+
+// The place of the line that holds text[offset]: its first word.
+std::optional<SourcePlace> LinePlace(const SourceMap& sources, const char* text, int offset) {
+    while (offset > 0 && text[offset - 1] != '\n') --offset;
+    while (text[offset] == ' ' || text[offset] == '\t') ++offset;
+    return PlaceInText(sources, text, offset);
+}
 
 std::optional<SourcePlace> HeadPlace(const char* body) {
     return PlaceInText(g.Sources, g.ScenarioText.get(), static_cast<int>(body - 1 - g.ScenarioText.get()));
@@ -121,6 +136,11 @@ public:
         FileReach& f = Current();
         if (slot >= 0 && slot < static_cast<int>(f.ruleOfItem.size()) && f.ruleOfItem[slot] >= 0)
             f.rules[f.ruleOfItem[slot]].reached = true;
+    }
+    void TextShown() override {
+        const char* text = g.ScenarioText.get();
+        if (g.ScanPos >= text && g.ScanPos < text + kTextSize)
+            Current().shown.insert(static_cast<int>(g.ScanPos - text));
     }
     void ItemMoved(int slot) override {
         FileReach& f = Current();
@@ -150,6 +170,8 @@ public:
             f.ruleOfItem.push_back(ItemHasRules(i) ? static_cast<int>(f.rules.size()) : -1);
             if (f.ruleOfItem.back() >= 0) f.rules.push_back(f.items.back());
         }
+        for (const TextBlock& b : TextBlocks())
+            f.texts.push_back({b, LinePlace(g.Sources, g.ScenarioText.get(), b.offset)});
         g.ScanPos = pos;
         return f;
     }
@@ -365,11 +387,7 @@ private:
     // The place of the line of the change: its first word.
     std::optional<SourcePlace> ChangePlace(const StateInfo& s) const {
         if (s.change < 0) return std::nullopt;
-        const char* text = coder_.FileText(s.changeFile);
-        int at = s.change;
-        while (at > 0 && text[at - 1] != '\n') --at;
-        while (text[at] == ' ' || text[at] == '\t') ++at;
-        return PlaceInText(coder_.FileSources(s.changeFile), text, at);
+        return LinePlace(coder_.FileSources(s.changeFile), coder_.FileText(s.changeFile), s.change);
     }
 
     void Conclude(long next) {
@@ -432,6 +450,16 @@ private:
             for (const auto& [entries, kind] : tables)
                 for (const FileReach::Entry& e : *entries)
                     if (!e.reached) result_.unreached.push_back({kind, Utf8FromWin(e.label), e.place, file});
+            // The texts of the entries play reached that it never showed.
+            for (const FileReach::Text& t : f.texts) {
+                if (f.shown.count(t.block.offset)) continue;
+                const std::vector<FileReach::Entry>& table =
+                    t.block.head == '#' ? f.locations : t.block.head == '$' ? f.items : f.actions;
+                if (t.block.slot >= static_cast<int>(table.size()) || !table[t.block.slot].reached) continue;
+                const std::string label = std::string(1, t.block.head) + table[t.block.slot].label;
+                result_.unreached.push_back({t.block.code == kw::Comment ? Kind::kComment : Kind::kDescription,
+                                             Utf8FromWin(label), t.place, file});
+            }
         }
     }
 

@@ -84,13 +84,14 @@ struct ExploreResult {
     };
     std::vector<Error> errors;  // one per code and place, shortest first
 
-    // An entry no path reaches (only after a complete exploration): a
-    // location never entered, an item never at hand nor moved by play, an
-    // action never run, an item whose rules never apply.
+    // What no path reaches (only after a complete exploration): a location
+    // never entered, an item never at hand nor moved by play, an action
+    // never run, an item whose rules never apply, and the "описание" or
+    // "комментарий" block of an entry play reached that is never shown.
     struct Unreached {
-        enum Kind { kLocation, kItem, kAction, kItemRules } kind;
-        std::string label;  // UTF-8
-        std::optional<SourcePlace> place;  // its head
+        enum Kind { kLocation, kItem, kAction, kItemRules, kDescription, kComment } kind;
+        std::string label;  // UTF-8; a text's entry with its head ("#маяк")
+        std::optional<SourcePlace> place;  // the entry's head, a text's keyword
         std::string file;   // the file it belongs to, as loaded
     };
     std::vector<Unreached> unreached;
