@@ -95,6 +95,26 @@ std::string WordFor(int slot) {
     return answering;  // reaches the item's rules, though another comes first
 }
 
+// Whether the action typed with an item can run otherwise than typed
+// alone: a run meets the item's word only where its entry says "предмет"
+// and in the actions it starts.  An entry with neither runs the same either
+// way.  Read up to the next head that is not a quoted text; in doubt, yes.
+bool TakesObject(const char* body) {
+    g.ScanPos = body;
+    try {
+        ReadToken();  // the action's own label
+        for (;;) {
+            ReadToken();
+            if (AtEndOfText()) return false;
+            if (IsNoToken()) return true;
+            if (AtEntryHead() && g.CurrentToken.Kind != TokenKind::Quoted) return false;
+            if (IsKeyword(kw::Object) || g.CurrentToken.Kind == TokenKind::ActionName) return true;
+        }
+    } catch (const ScriptFailure&) {
+        return true;
+    }
+}
+
 }  // namespace
 
 void CandidateCommands(bool drops, std::vector<Candidate>& out) {
@@ -136,6 +156,7 @@ void CandidateCommands(bool drops, std::vector<Candidate>& out) {
         const std::string label = g.ActionTable[a].Name;
         if (EntryHas(kw::Event) || !Typeable(label)) continue;
         out.push_back({Candidate::kAction, -1, -1, label});
+        if (!TakesObject(g.ActionTable[a].Body)) continue;
         for (const AtHandItem& item : atHand)
             out.push_back({Candidate::kAction, item.slot, -1, label + ' ' + item.word});
     }

@@ -6,7 +6,9 @@
 //  - "взять" each item lying here and, on request, "бросить" each carried
 //    item (only where the scenario allows taking and dropping);
 //  - "осмотреть" each item at hand;
-//  - every action that can be typed, alone and with each item at hand;
+//  - every action that can be typed, alone and with each item at hand (only
+//    alone when its entry never says "предмет" and starts no other action:
+//    the item's word then changes nothing);
 //  - every verb of an item's rules with that item, while it is at hand.
 //
 // An item is named by the first of its label and "имя" texts that a typed
