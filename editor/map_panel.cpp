@@ -1,6 +1,7 @@
 #include "editor/map_panel.h"
 
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -150,6 +151,12 @@ void MapPanel::RefreshNow() {
 
 QString MapPanel::StatusText() const { return status_->text(); }
 
+namespace {
+
+constexpr int kLayoutNice = 10;
+
+}  // namespace
+
 void MapPanel::StartLayout() {
     struct Job {
         WorldMap map;
@@ -161,9 +168,9 @@ void MapPanel::StartLayout() {
     running_ = true;
     // The thread holds the job alone: the panel may go before it ends.
     QThread* thread = QThread::create([job] {
-        // The text area comes first: the layout takes the time it leaves.
-        sched_param param{};
-        ::sched_setscheduler(0, SCHED_IDLE, &param);
+        // The text area comes first: the layout takes the time it leaves
+        // (a lower share, not none, so that it still ends on a busy machine).
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kLayoutNice);
         job->picture = DrawWorldMap(job->map);
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
