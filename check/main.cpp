@@ -1,8 +1,9 @@
-// mirvol-check [--map MAP.svg] FILE...: checks scenarios before they are
+// mirvol-check [--map MAP.svg] [--] FILE...: checks scenarios before they are
 // played and prints one diagnostic per line, "PATH:LINE:COLUMN: ошибка:
 // TEXT".  With --map, the world map of the one scenario named is written as
 // an SVG picture too.  Exit status 0 when there is no error, 1 when there is,
 // 2 when it cannot run (a file not read, a map not written).
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include "check/checker.h"
 #include "check/explore_report.h"
 #include "check/world.h"
+#include "scenario/command_line.h"
 #include "scenario/file_write.h"
 #include "scenario/map_drawing.h"
 #include "scenario/scenario_file.h"
@@ -29,12 +31,16 @@ using namespace mirvol;
 constexpr char kUsage[] =
     "usage: mirvol-check [--map КАРТА.svg] ФАЙЛ...\n"
     "       mirvol-check --explore [ПАРАМЕТРЫ] ИГРА   (все пути игры; --explore --help)\n"
+    "       mirvol-check --help | --version\n"
     "Проверяет сценарии и выводит ошибки, предупреждения и примечания\n"
     "в виде ФАЙЛ:СТРОКА:СТОЛБЕЦ: вид: текст.\n"
     "  --map КАРТА.svg  записать ещё и карту мира сценария (один ФАЙЛ) в SVG:\n"
     "                   локации, выходы и переходы, недостижимые локации красным\n"
+    "  --               дальше только имена файлов (имя может начинаться с «-»)\n"
     "Код возврата: 0 — ошибок нет, 1 — есть ошибки, 2 — проверка не выполнена\n"
-    "(файл не прочитан, карта не записана).\n";
+    "(файл не прочитан, карта не записана, неверные ключи).\n";
+
+constexpr std::array<OptionSpec, 1> kOptions = {{{"--map", true}}};
 
 // Draws the scenario's map with the checker's reachability and writes it in
 // place of `out`; false, with the reason on standard error, when it fails.
@@ -81,21 +87,15 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, StopExploring);
         return RunExplore({argv + 2, argv + argc}, std::cout, std::cerr, isatty(2), &stopExploring);
     }
-    std::vector<std::string> files;
+    const CommandLine line = ReadCommandLine(argc, argv, kOptions);
+    if (const auto answered = AnswerCommandLine("mirvol-check", line, kUsage, std::cout, std::cerr))
+        return *answered;
+    const std::vector<std::string>& files = line.names;
     std::string mapFile;
-    bool usage = argc < 2;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            usage = true;
-        } else if (arg == "--map") {
-            if (i + 1 >= argc || !mapFile.empty()) usage = true;
-            else mapFile = argv[++i];
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (usage || files.empty() || (!mapFile.empty() && files.size() != 1)) {
+    int maps = 0;
+    for (const auto& [option, value] : line.options) maps += option == "--map";
+    line.Has("--map", &mapFile);
+    if (files.empty() || maps > 1 || (maps == 1 && (mapFile.empty() || files.size() != 1))) {
         std::cerr << kUsage;
         return 2;
     }

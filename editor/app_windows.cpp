@@ -8,8 +8,8 @@
 
 namespace mirvol {
 
-AppWindows::AppWindows(Platform& platform)
-    : editor_(std::make_unique<EditorWindow>(platform)),
+AppWindows::AppWindows(Platform& platform, EditorStart start)
+    : editor_(std::make_unique<EditorWindow>(platform, start)),
       room_(std::make_unique<RoomWindow>(*editor_)),
       item_(std::make_unique<ItemWindow>(*editor_)),
       action_(std::make_unique<ActionWindow>(*editor_)),

@@ -21,8 +21,8 @@ namespace mirvol {
 class AppWindows {
 public:
     // Creates the windows, all hidden; the editor starts with "noname.scn",
-    // created empty in the working directory.
-    explicit AppWindows(Platform& platform);
+    // created empty in the working directory, or with no scenario.
+    explicit AppWindows(Platform& platform, EditorStart start = EditorStart::NewScenario);
     ~AppWindows();
 
     AppWindows(const AppWindows&) = delete;

@@ -85,7 +85,7 @@ bool TouchForAppend(const std::string& fileName) {
 
 }  // namespace
 
-EditorWindow::EditorWindow(Platform& platform) : platform_(platform) {
+EditorWindow::EditorWindow(Platform& platform, EditorStart start) : platform_(platform) {
     BuildControls();
     CreatePanels();
     BuildMenus();
@@ -113,7 +113,12 @@ EditorWindow::EditorWindow(Platform& platform) : platform_(platform) {
         move(frame.topLeft());
     }
     RestoreLayout();
-    NewScenario();
+    if (start == EditorStart::NewScenario) {
+        NewScenario();
+    } else {
+        memo_->hide();  // until a file is opened
+        UpdateTitle();
+    }
 }
 
 EditorWindow::~EditorWindow() {

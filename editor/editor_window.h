@@ -82,12 +82,18 @@ public:
     virtual Platform& platform() = 0;
 };
 
+// How the editor starts: with "noname.scn" created empty in the working
+// folder (the first start), or with no scenario, when a file named on the
+// command line is opened next.
+enum class EditorStart { NewScenario, NoScenario };
+
 class EditorWindow : public QMainWindow, public EditorServices {
     Q_OBJECT
 
 public:
-    // Creates the window hidden, with "noname.scn" as the current scenario.
-    explicit EditorWindow(Platform& platform);
+    // Creates the window hidden, with "noname.scn" as the current scenario
+    // or with none.
+    explicit EditorWindow(Platform& platform, EditorStart start = EditorStart::NewScenario);
     ~EditorWindow() override;  // remembers the window's geometry and panels
 
     // The windows the editor shows, created after it.

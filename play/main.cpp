@@ -1,10 +1,14 @@
 // mirvol-play: the game window in a terminal.
 //
-//     mirvol-play [--transcript | --brief] [SCENARIO]
-//     mirvol-play --check [WALKTHROUGH...]      (none: standard input)
-//     mirvol-play --coverage [WALKTHROUGH...]
-//     mirvol-play --export-html GAME OUT.html   (the game as one web page)
-#include <cstring>
+//     mirvol-play [--transcript | --brief] [--] [SCENARIO]
+//     mirvol-play --check [--] [WALKTHROUGH...]      (none: standard input)
+//     mirvol-play --coverage [--] [WALKTHROUGH...]
+//     mirvol-play --export-html [--test-page] [--] GAME OUT.html
+//                                 (the game as one web page; with --test-page
+//                                 a page for tests, that also plays a
+//                                 walkthrough given in its address)
+//     mirvol-play --help | --version
+#include <array>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,23 +17,31 @@
 #include "play/terminal.h"
 #include "play/transcript.h"
 #include "play/walkthrough.h"
+#include "scenario/command_line.h"
 #include "scenario/unicode.h"
 #include "scenario/web_page.h"
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: mirvol-play [--transcript | --brief] [--] [SCENARIO]\n"
+    "       mirvol-play --check [--] [WALKTHROUGH...]\n"
+    "       mirvol-play --coverage [--] [WALKTHROUGH...]\n"
+    "       mirvol-play --export-html [--test-page] [--] GAME OUT.html\n"
+    "       mirvol-play --help | --version\n";
+
+constexpr std::array<mirvol::OptionSpec, 6> kOptions = {{
+    {"--transcript"}, {"--brief"}, {"--check"}, {"--coverage"}, {"--export-html"}, {"--test-page"}}};
+
 int Usage() {
-    std::cerr << "usage: mirvol-play [--transcript | --brief] [--] [SCENARIO]\n"
-                 "       mirvol-play --check [--] [WALKTHROUGH...]\n"
-                 "       mirvol-play --coverage [--] [WALKTHROUGH...]\n"
-                 "       mirvol-play --export-html GAME OUT.html\n";
+    std::cerr << kUsage;
     return 2;
 }
 
 // Publishes the game; messages go to standard error as the compiler writes them.
-int ExportHtml(const std::string& game, const std::string& target) {
+int ExportHtml(const std::string& game, const std::string& target, mirvol::WebPageUse use) {
     const std::string runtime = mirvol::FindWebRuntime(MIRVOL_WEB_INSTALLED_DIR);
-    const mirvol::WebExport result = mirvol::ExportWebPage(game, runtime, target);
+    const mirvol::WebExport result = mirvol::ExportWebPage(game, runtime, target, use);
     for (const std::string& name : result.missing)
         std::cerr << game << ": предупреждение: "
                   << mirvol::Utf8FromWin(mirvol::kWebNoContinuationText) << ' '
@@ -46,25 +58,25 @@ int ExportHtml(const std::string& game, const std::string& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--export-html") == 0)
-        return ExportHtml(argv[2], argv[3]);
+    const mirvol::CommandLine line = mirvol::ReadCommandLine(argc, argv, kOptions);
+    if (const auto answered = mirvol::AnswerCommandLine("mirvol-play", line, kUsage, std::cout, std::cerr))
+        return *answered;
+    // One mode at most ("--test-page" only beside "--export-html"); empty
+    // names are no files.
+    const bool testPage = line.Has("--test-page");
+    if (line.options.size() > (testPage ? 2u : 1u)) return Usage();
     std::string mode;
-    std::vector<std::string> files;
-    bool options = true;  // "--" ends them: a file name may begin with '-'
-    for (int i = 1; i < argc; ++i) {
-        const bool option = options && std::strncmp(argv[i], "--", 2) == 0;
-        if (option && std::strcmp(argv[i], "--") == 0) {
-            options = false;
-        } else if (option && mode.empty() &&
-            (std::strcmp(argv[i], "--transcript") == 0 || std::strcmp(argv[i], "--brief") == 0 ||
-             std::strcmp(argv[i], "--check") == 0 || std::strcmp(argv[i], "--coverage") == 0)) {
-            mode = argv[i];
-        } else if (!option && argv[i][0] != '\0' && (!options || argv[i][0] != '-')) {
-            files.emplace_back(argv[i]);
-        } else {
-            return Usage();
-        }
-    }
+    for (const auto& option : line.options)
+        if (option.first != "--test-page") mode = option.first;
+    if (testPage && mode != "--export-html") return Usage();
+    const std::vector<std::string>& files = line.names;
+    for (const std::string& file : files)
+        if (file.empty()) return Usage();
+    if (mode == "--export-html")
+        return files.size() == 2 ? ExportHtml(files[0], files[1],
+                                              testPage ? mirvol::WebPageUse::Tests
+                                                       : mirvol::WebPageUse::Published)
+                                 : Usage();
     const bool walkthroughs = mode == "--check" || mode == "--coverage";
     if (!walkthroughs && files.size() > 1) return Usage();
     const std::string scenario = files.empty() || walkthroughs ? "" : files[0];

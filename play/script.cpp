@@ -1,5 +1,7 @@
 #include "play/script.h"
 
+#include <filesystem>
+
 #include "engine/output.h"
 #include "scenario/encoder.h"
 #include "scenario/unicode.h"
@@ -80,6 +82,15 @@ ScriptLine ParseScriptLine(std::string_view line) {
         s.first = std::string(line);
     }
     return s;
+}
+
+ScriptLine InFolder(ScriptLine line, const std::string& folder) {
+    if (folder.empty() || line.kind == ScriptLine::Command) return line;
+    for (std::string* name : {&line.first, &line.second}) {
+        if (name->empty() || std::filesystem::path(*name).is_absolute()) continue;
+        *name = (std::filesystem::path(folder) / *name).string();
+    }
+    return line;
 }
 
 namespace {

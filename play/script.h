@@ -36,6 +36,13 @@ struct ScriptLine {
 // trailing blank included, is a command.
 ScriptLine ParseScriptLine(std::string_view line);
 
+// The line with its file names read from `folder`, the working folder of a
+// walkthrough file being its own folder: a relative name of ":run", ":new",
+// ":save", ":load" or ":encode" is joined to it.  With an empty folder (a
+// script read from standard input, or a walkthrough in the working folder),
+// and for any other line, the line is unchanged.
+ScriptLine InFolder(ScriptLine line, const std::string& folder);
+
 // Carries the line out on the controller.  A failure that escapes anything
 // but a run is shown by the top-level handler's box.  The encoder's outcome
 // is shown in a box when it failed or packed files from outside the

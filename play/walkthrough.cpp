@@ -1,6 +1,7 @@
 #include "play/walkthrough.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -74,6 +75,8 @@ void CheckOne(const std::string& file, std::ostream& out, int& passed, int& fail
         return;
     }
     std::istream& in = file == "-" ? std::cin : opened;
+    // The walkthrough's file names are read from its own folder.
+    const std::string folder = file == "-" ? "" : std::filesystem::path(file).parent_path().string();
     RecordingDisplay display;
     GameController game(display);
     std::string line;
@@ -87,7 +90,7 @@ void CheckOne(const std::string& file, std::ostream& out, int& passed, int& fail
             continue;
         }
         display.ClearBoxes();
-        const ScriptLine parsed = ParseScriptLine(line);
+        const ScriptLine parsed = InFolder(ParseScriptLine(line), folder);
         PerformScriptLine(game, parsed);
         std::string boxes;
         for (const ShownBox& box : display.boxes) {

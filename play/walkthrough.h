@@ -29,7 +29,9 @@ std::optional<std::string> CheckExpectLine(std::string_view line, const Recordin
 // writes one line per failure to `out`: a failed ":expect", a ":run" that did
 // not start its game, a script error or the program's failure box during a
 // line, a file that cannot be read.  Then "N checks passed, M failed".
-// No files: standard input, named "-".  Answers the number of failures.
+// No files: standard input, named "-".  The file names in a walkthrough are
+// read from the walkthrough's own folder (see InFolder), so it checks the
+// same from any working folder.  Answers the number of failures.
 int CheckWalkthroughs(const std::vector<std::string>& files, std::ostream& out);
 
 }  // namespace mirvol

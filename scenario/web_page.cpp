@@ -149,15 +149,19 @@ std::vector<WebGameFile> CollectWebGame(const std::string& game, std::vector<std
     return files;
 }
 
-std::string WebPage(std::string_view runtimePage, const std::vector<WebGameFile>& files) {
+std::string WebPage(std::string_view runtimePage, const std::vector<WebGameFile>& files,
+                    WebPageUse use) {
     // {"files":[["NAME","BYTES"],...]}: both in base64, so that nothing in
-    // them can end the page's script element.
+    // them can end the page's script element; then "tests":true in a page
+    // for tests.
     std::string game = "{\"files\":[";
     for (const WebGameFile& file : files) {
         if (&file != &files.front()) game += ',';
         game += "[\"" + Base64(file.name) + "\",\"" + Base64(file.bytes) + "\"]";
     }
-    game += "]}";
+    game += ']';
+    if (use == WebPageUse::Tests) game += ",\"tests\":true";
+    game += '}';
     std::string page(runtimePage);
     const std::size_t mark = page.find(kWebGameMark);
     if (mark != std::string::npos) page.replace(mark, kWebGameMark.size(), game);
@@ -178,7 +182,7 @@ std::string FindWebRuntime(const std::string& installedDir) {
 }
 
 WebExport ExportWebPage(const std::string& game, const std::string& runtime,
-                        const std::string& target) {
+                        const std::string& target, WebPageUse use) {
     WebExport result;
     const std::optional<std::string> page = runtime.empty() ? std::nullopt : ReadFile(runtime);
     if (!page) {
@@ -195,7 +199,7 @@ WebExport ExportWebPage(const std::string& game, const std::string& runtime,
         return result;
     }
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    const std::string html = WebPage(*page, files);
+    const std::string html = WebPage(*page, files, use);
     out.write(html.data(), static_cast<std::streamsize>(html.size()));
     out.close();
     if (out.fail()) {

@@ -44,8 +44,14 @@ struct WebGameFile {
 // the game itself cannot be read.
 std::vector<WebGameFile> CollectWebGame(const std::string& game, std::vector<std::string>& missing);
 
+// What a page is for.  A published page plays its game and nothing else; a
+// page for tests also plays a walkthrough given in its address
+// ("#walkthrough=LINES"), which could otherwise overwrite a player's saves.
+enum class WebPageUse { Published, Tests };
+
 // The runtime page with the files put in its place for the game.
-std::string WebPage(std::string_view runtimePage, const std::vector<WebGameFile>& files);
+std::string WebPage(std::string_view runtimePage, const std::vector<WebGameFile>& files,
+                    WebPageUse use = WebPageUse::Published);
 
 // The runtime page beside a program: PROGRAM_DIR/../share/mirvol/web (the
 // build tree and an installed program alike), then `installedDir`.  Empty
@@ -62,6 +68,6 @@ struct WebExport {
 
 // Publishes `game` as the page `target`, with the runtime page `runtime`.
 WebExport ExportWebPage(const std::string& game, const std::string& runtime,
-                        const std::string& target);
+                        const std::string& target, WebPageUse use = WebPageUse::Published);
 
 }  // namespace mirvol

@@ -258,11 +258,18 @@ TEST_F(CheckerTest, ProgramExitStatus) {
     };
     Write("good.scn", ScenarioBytes("#зал\n"));
     Write("bad.scn", ScenarioBytes("#зал\n СЕВЕР кухн\n"));
+    Write("-bad.scn", ScenarioBytes("#зал\n СЕВЕР кухн\n"));
     const Run runs[] = {
         {"no error", "good.scn", 0, ""},
         {"an error", "good.scn bad.scn", 1, "bad.scn:2:8: ошибка: нет локации «кухн»\n"},
         {"a file that cannot be read", "none.scn", 2, "none.scn: ошибка: не открыть файл\n"},
         {"no file", "", 2, ""},
+        {"an unknown option is no file name", "--bogus good.scn", 2, ""},
+        {"a key without its value", "--map", 2, ""},
+        {"a name after \"--\"", "-- -bad.scn", 1, "-bad.scn:2:8: ошибка: нет локации «кухн»\n"},
+        {"the version", "--version", 0, "mirvol 3.0.0\n"},
+        {"the usage on standard output", "--help | head -n 1", 0,
+         "usage: mirvol-check [--map КАРТА.svg] ФАЙЛ...\n"},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.id);

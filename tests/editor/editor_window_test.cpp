@@ -2,6 +2,7 @@
 // commands that need an open scenario.
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,6 +37,24 @@ class EditorWindowTest : public QObject {
 private slots:
     void init() { f.Start(); }
     void cleanup() { f.Stop(); }
+
+    // Started with a file named (as "mirvol FILE" starts): that file is
+    // opened and no "noname.scn" is made or remembered.
+    void startUpWithAFileMakesNoNoname() {
+        QFile::remove(f.Path("noname.scn"));
+        f.WriteFile(f.Path("game.scn"), f.Scenario("#зал\n"));
+        f.Restart(EditorStart::NoScenario);
+        QVERIFY(f.Editor().TextArea()->isHidden());
+        QCOMPARE(f.Editor().windowTitle(), QStringLiteral("Мирвол"));
+        QVERIFY(&f.Windows().OpenArgument(f.Path("game.scn")) == &f.Editor());
+        QCOMPARE(QString::fromStdString(f.Editor().CurrentScenarioName()),
+                 QFileInfo(f.Path("game.scn")).absoluteFilePath());
+        QVERIFY(Text().startsWith(QStringLiteral("#зал")));
+        QVERIFY(!f.Editor().TextArea()->isHidden());
+        QCOMPARE(QDir(f.Folder()).entryList(QDir::Files), QStringList({QStringLiteral("game.scn")}));
+        QCOMPARE(f.Editor().RecentFiles(), QStringList({f.Path("game.scn")}));
+        QVERIFY(f.platform.boxes.isEmpty());
+    }
 
     void startUpSetsAsideNonameAndMakesItCurrent() {
         f.WriteFile(f.Path("noname.scn"), "old text\r\n");

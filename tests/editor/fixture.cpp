@@ -31,10 +31,10 @@ void GuiFixture::Stop() {
     folder_.reset();
 }
 
-void GuiFixture::Restart() {
+void GuiFixture::Restart(EditorStart start) {
     windows_.reset();
     ResetGameState();
-    windows_ = std::make_unique<AppWindows>(platform);
+    windows_ = std::make_unique<AppWindows>(platform, start);
 }
 
 void GuiFixture::WriteFile(const QString& path, const QByteArray& bytes) {

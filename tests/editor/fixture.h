@@ -28,7 +28,7 @@ public:
     void Stop();
     // Destroys and creates the windows again, in the same folder, keeping
     // the settings.
-    void Restart();
+    void Restart(EditorStart start = EditorStart::NewScenario);
 
     EditorWindow& Editor() { return windows_->Editor(); }
     GameWindow& Game() { return windows_->Game(); }

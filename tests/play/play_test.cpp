@@ -451,6 +451,58 @@ TEST_F(PlayProgramTest, CheckWalkthroughs) {
     }
 }
 
+// A walkthrough's names are read from its own folder: checked from any
+// working folder it plays, saves, loads and encodes there.  A script read
+// from standard input keeps the working folder.
+TEST_F(PlayProgramTest, WalkthroughNamesAreReadFromItsFolder) {
+    fs::create_directories(dir / "game");
+    fs::create_directories(dir / "elsewhere");
+    Write("game/demo.scn", ScenarioBytes(kDemo));
+    const std::string walkthrough =
+        ":run demo.scn\n"
+        "взять нож\n"
+        ":save saved.sav\n"
+        ":run demo.scn\n"
+        ":expect here нож\n"
+        ":load saved.sav\n"
+        ":expect carried нож\n"
+        ":encode demo.scn demo.scc\n"
+        ":run demo.scc\n"
+        ":expect location зал\n";
+    Write("game/w.walkthrough", walkthrough);
+    Write("empty", "");
+    struct Case {
+        const char* id;
+        fs::path cwd;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"from the folder above", dir, "game/w.walkthrough"},
+        {"from a folder beside it", dir / "elsewhere", "../game/w.walkthrough"},
+        {"by its full path", dir / "elsewhere", (dir / "game/w.walkthrough").string()},
+        {"from its own folder", dir / "game", "w.walkthrough"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        fs::remove(dir / "game/saved.sav");
+        fs::remove(dir / "game/demo.scc");
+        int status = -1;
+        EXPECT_EQ(Program(c.cwd, "--check '" + c.file + "'", dir / "empty", &status),
+                  "3 checks passed, 0 failed\n");
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(fs::exists(dir / "game/saved.sav"));
+        EXPECT_TRUE(fs::exists(dir / "game/demo.scc"));
+        EXPECT_FALSE(fs::exists(dir / "saved.sav") || fs::exists(dir / "elsewhere/saved.sav"));
+    }
+    // The same lines on standard input name files in the working folder.
+    Write("game.walkthrough", walkthrough);
+    int status = -1;
+    const std::string out = Program(dir, "--check", dir / "game.walkthrough", &status);
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), "-:1:1: ошибка: игра не началась: Не открыть файл\n");
+    EXPECT_NE(out.find("\n0 checks passed, "), std::string::npos) << out;
+    EXPECT_EQ(status, 1);
+}
+
 // Coverage: a note at each entry never reached, then the summary; what
 // several walkthroughs reach adds up.
 TEST_F(PlayProgramTest, Coverage) {
@@ -605,13 +657,48 @@ TEST_F(PlayProgramTest, LocatedErrors) {
 TEST_F(PlayProgramTest, UnknownOptionIsAUsageError) {
     Write("script.txt", "");
     const char* const usages[] = {"--transcript --bogus", "--transcript a.scn b.scn",
-                                  "--check --transcript", "--brief --coverage x", "-x"};
+                                  "--check --transcript", "--brief --coverage x", "-x",
+                                  "--bogus a.scn", "--export-html only.scn",
+                                  "--transcript=yes"};
     for (const char* args : usages) {
         SCOPED_TRACE(args);
         int status = -1;
-        EXPECT_EQ(Program(dir, args, dir / "script.txt", &status), "");
+        EXPECT_EQ(Program(dir, args + std::string(" 2>/dev/null"), dir / "script.txt", &status), "");
         EXPECT_EQ(status, 2);
+        // The usage goes to standard error, and no file is made of the option.
+        const std::string err = Program(dir, args + std::string(" 2>&1 >/dev/null"),
+                                        dir / "script.txt");
+        EXPECT_NE(err.find("usage: mirvol-play"), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(dir / "--bogus"));
     }
+    const std::string said = Program(dir, "--bogus 2>&1 >/dev/null", dir / "script.txt");
+    EXPECT_EQ(said.substr(0, said.find('\n') + 1), "mirvol-play: неизвестный ключ --bogus\n");
+}
+
+// "--help" and "--version" answer on standard output and succeed, whatever
+// else is on the line; after "--" a name that begins with '-' is a file.
+TEST_F(PlayProgramTest, HelpVersionAndEndOfOptions) {
+    Write("script.txt", "");
+    Write("-game.scn", ScenarioBytes(std::string(kDemo)));
+    struct Case {
+        const char* args;
+        const char* starts;  // the output's beginning
+    };
+    const Case cases[] = {
+        {"--help", "usage: mirvol-play [--transcript | --brief] [--] [SCENARIO]\n"},
+        {"-h", "usage: mirvol-play"},
+        {"--check --help", "usage: mirvol-play"},
+        {"--version", "mirvol 3.0.0\n"},
+        {"--transcript -- -game.scn", "> :run -game.scn\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        int status = -1;
+        const std::string out = Program(dir, c.args, dir / "script.txt", &status);
+        EXPECT_EQ(out.substr(0, std::string_view(c.starts).size()), c.starts);
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(Program(dir, "--version", dir / "script.txt"), "mirvol 3.0.0\n");
 }
 
 // Hostile inputs through the program: each line ends at once with its

@@ -113,6 +113,10 @@ TEST(WebPageTextTest, PutsTheFilesInPlaceOfTheMark) {
     EXPECT_EQ(WebPage("<p>@MIRVOL_GAME@</p>", files),
               "<p>{\"files\":[[\"YS5zY24=\",\"RVNDPC9zY3JpcHQ+\"],[\"Yg==\",\"\"]]}</p>");
     EXPECT_EQ(WebPage("@MIRVOL_GAME@", {}), "{\"files\":[]}");
+    // Only a page for tests says so; the page plays a walkthrough in its
+    // address only then.
+    EXPECT_EQ(WebPage("@MIRVOL_GAME@", {{"b", ""}}, WebPageUse::Tests),
+              "{\"files\":[[\"Yg==\",\"\"]],\"tests\":true}");
 }
 
 // What a publication writes or says.
