@@ -3,14 +3,23 @@
 // Every player action becomes a script line for the runtime (":run FILE",
 // a typed command, ":new FILE", ":exit", ":close"); the runtime answers the
 // line's transcript block, and the page draws the four panes, the message
-// boxes and the end of the game from it.  A page opened with
+// boxes and the end of the game from it.  The story shows each typed
+// command as "> команда" before what it printed.
+//
+// Saved games live in the browser's storage under the game itself (a hash
+// of its packed files in the page), never under its file name, so two games
+// of the same name keep their own saves.  There are named saves, each with
+// its date and the place it was made, and an autosave made after every
+// command: a page opened again offers «Продолжить».  «Новая» and «Закрыть»
+// in the middle of a game ask first, and the game left is kept among the
+// saves.  Saves can be written to a file and read back from one.  The
+// runtime's own ":save", ":load" and ":undo" do the work.
+//
+// A page built for tests (its game says "tests") opened with
 // "#walkthrough=LINES" (the script lines, URI-encoded, one per line) plays
 // them instead and shows their transcript in #transcript; in it a line
-// "[[save]]", "[[load]]" or "[[undo]]" presses that button of the page.
-//
-// "Сохранить" keeps the game in the browser's storage (one saved game per
-// game file name), "Загрузить" takes it back, "Отменить ход" takes the last
-// move back; the runtime's own ":save", ":load" and ":undo" do the work.
+// "[[save]]", "[[save:NAME]]", "[[load]]", "[[load:NAME]]" or "[[undo]]"
+// presses that button of the page.  A published page ignores the address.
 "use strict";
 
 var Module = (function () {
@@ -21,10 +30,31 @@ var Module = (function () {
     ExitsPane: "pane-exits",
   };
 
+  // The runtime's box captions as the page shows them.
+  var CAPTIONS = {
+    Error: "Ошибка",
+    ERROR: "Ошибка",
+    Warning: "Предупреждение",
+    Information: "Сообщение",
+    About: "О программе",
+  };
+
   var SAVE_FILE = "mirvol.sav";  // in the runtime's memory only
+  var DEFAULT_SLOT = "Сохранение";
+  var BEFORE_NEW_SLOT = "Перед новой игрой";
+  var BEFORE_CLOSE_SLOT = "Перед закрытием";
+  var BEFORE_LOAD_SLOT = "Перед загрузкой";
+  var SAVES_FORMAT = "mirvol-saves";
+
   var mainFile = "";
+  var gameHash = "";
   var history = [];
   var historyAt = 0;
+  var shown = false;      // the game window is shown: a game goes on
+  var untouched = false;  // the game is as it started: nothing to lose
+  var place = "";         // the first line of the story: where the player is
+  var mainLines = [];     // the story's lines as the runtime last gave them
+  var offered = null;     // the autosave offered by «Продолжить», until answered
 
   function $(id) { return document.getElementById(id); }
 
@@ -41,31 +71,144 @@ var Module = (function () {
     return btoa(raw);
   }
 
+  // A 64-bit hash of a text (two 32-bit multiplicative hashes mixed), as
+  // 16 hexadecimal digits.
+  function hashText(text) {
+    var h1 = 0xdeadbeef;
+    var h2 = 0x41c6ce57;
+    for (var i = 0; i < text.length; ++i) {
+      var c = text.charCodeAt(i);
+      h1 = Math.imul(h1 ^ c, 2654435761);
+      h2 = Math.imul(h2 ^ c, 1597334677);
+    }
+    h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
+    h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
+    var hex = function (h) { return ("0000000" + (h >>> 0).toString(16)).slice(-8); };
+    return hex(h2) + hex(h1);
+  }
+
   // A block as the runtime writes it for a line that only says something.
   function boxBlock(line, caption, text) {
     return "> " + line + "\n! " + caption + ": " + text + "\n";
   }
 
-  function storageKey() { return "mirvol:" + mainFile + ":saved-game"; }
+  // ---- The saves of this game in the browser's storage:
+  // {"autosave": SAVE or null, "slots": [SAVE...]}, a SAVE being
+  // {"name", "date" (ISO 8601), "place", "data" (the save file, base64)}.
 
-  // The buttons' work: each answers the block of what it did.
+  function storageKey() { return "mirvol:game:" + gameHash; }
+
+  function readSaves() {
+    var saves = null;
+    try { saves = JSON.parse(localStorage.getItem(storageKey()) || "null"); } catch (e) { saves = null; }
+    if (!saves || typeof saves !== "object") saves = {};
+    if (!Array.isArray(saves.slots)) saves.slots = [];
+    if (!saves.autosave) saves.autosave = null;
+    return saves;
+  }
+
+  function writeSaves(saves) {
+    try {
+      localStorage.setItem(storageKey(), JSON.stringify(saves));
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function isSave(save) {
+    return !!save && typeof save.name === "string" && typeof save.date === "string" &&
+      typeof save.place === "string" && typeof save.data === "string";
+  }
+
+  // Puts `save` among the slots: one of the same name is replaced.
+  function putSlot(saves, save) {
+    saves.slots = saves.slots.filter(function (s) { return s.name !== save.name; });
+    saves.slots.push(save);
+  }
+
+  function shownDate(iso) {
+    var date = new Date(iso);
+    if (isNaN(date.getTime())) return iso;
+    return date.toLocaleString("ru-RU", {
+      day: "numeric", month: "long", year: "numeric", hour: "2-digit", minute: "2-digit",
+    });
+  }
+
+  // The game in progress as a save named `name`: {save} or, when the
+  // runtime refused, {block} saying why.
+  function snapshot(name) {
+    var block = play(":save " + SAVE_FILE);
+    if (parseBlock(block).boxes.length) return { block: block };
+    return {
+      block: block,
+      save: {
+        name: name,
+        date: new Date().toISOString(),
+        place: place,
+        data: base64FromBytes(Module.FS.readFile(SAVE_FILE)),
+      },
+    };
+  }
+
+  function restore(save) {
+    Module.FS.writeFile(SAVE_FILE, bytesFromBase64(save.data));
+    var block = play(":load " + SAVE_FILE);
+    if (!parseBlock(block).boxes.length) untouched = false;
+    return block;
+  }
+
+  // Keeps the game in progress as the autosave.  An autosave still offered
+  // by «Продолжить» is not lost: it becomes a named save first.
+  function autosave() {
+    if (!shown) return;
+    var made = snapshot("");
+    if (!made.save) return;
+    var saves = readSaves();
+    if (offered) {
+      offered.name = "Автосохранение " + shownDate(offered.date);
+      putSlot(saves, offered);
+      offerContinue(null);
+    }
+    saves.autosave = made.save;
+    writeSaves(saves);
+  }
+
+  // Keeps the game in progress under `name` before it is left.
+  function keepBeforeLeaving(name) {
+    if (!shown || untouched) return;
+    var made = snapshot(name);
+    if (!made.save) return;
+    var saves = readSaves();
+    putSlot(saves, made.save);
+    writeSaves(saves);
+    drawSaves();
+  }
+
+  // The buttons' work, also pressed by a walkthrough's "[[NAME]]" or
+  // "[[NAME:ARGUMENT]]" line: each answers the block of what it did.
   var BUTTONS = {
-    save: function () {
-      var block = play(":save " + SAVE_FILE);
-      if (parseBlock(block).boxes.length) return block;  // refused: said why
-      try {
-        localStorage.setItem(storageKey(), base64FromBytes(Module.FS.readFile(SAVE_FILE)));
-      } catch (e) {
-        return boxBlock("[[save]]", "Error", "Браузер не дал сохранить игру.");
-      }
-      return block;
+    save: function (name) {
+      var line = "[[save" + (name ? ":" + name : "") + "]]";
+      if (!shown) return boxBlock(line, "Мирвол", "Игра окончена: сохранять нечего.");
+      var made = snapshot(name || DEFAULT_SLOT);
+      if (!made.save) return made.block;  // refused: said why
+      var saves = readSaves();
+      putSlot(saves, made.save);
+      if (!writeSaves(saves)) return boxBlock(line, "Ошибка", "Браузер не дал сохранить игру.");
+      drawSaves();
+      return made.block;
     },
-    load: function () {
-      var saved = null;
-      try { saved = localStorage.getItem(storageKey()); } catch (e) { saved = null; }
-      if (!saved) return boxBlock("[[load]]", "Мирвол", "Нет сохранённой игры.");
-      Module.FS.writeFile(SAVE_FILE, bytesFromBase64(saved));
-      return play(":load " + SAVE_FILE);
+    load: function (name) {
+      var line = "[[load" + (name ? ":" + name : "") + "]]";
+      var slots = readSaves().slots;
+      var save = null;
+      slots.forEach(function (s) {
+        if (name ? s.name === name : !save || s.date >= save.date) save = s;
+      });
+      if (!save) return boxBlock(line, "Мирвол", "Нет сохранённой игры.");
+      offerContinue(null);
+      return restore(save);
     },
     undo: function () { return play(":undo"); },
   };
@@ -83,7 +226,7 @@ var Module = (function () {
 
   // A transcript block: its boxes, its panes' lines and the window's state.
   function parseBlock(block) {
-    var state = { boxes: [], panes: {}, shown: false };
+    var state = { boxes: [], panes: {}, shown: false, hasWindow: false };
     var pane = null;
     block.split("\n").forEach(function (line, index) {
       if (index === 0 || line === "") return;  // "> " and the line itself
@@ -94,6 +237,7 @@ var Module = (function () {
         pane.push(unescapeText(line.substring(1)));
       } else if (line.indexOf("[window] ") === 0) {
         state.shown = line === "[window] shown";
+        state.hasWindow = true;
         pane = null;
       } else if (line.indexOf("! ") === 0) {
         var colon = line.indexOf(": ");
@@ -109,6 +253,13 @@ var Module = (function () {
     return state;
   }
 
+  function addLine(element, text, className) {
+    var div = document.createElement("div");
+    div.textContent = text;
+    if (className) div.className = className;
+    element.appendChild(div);
+  }
+
   // Draws a pane's lines; lines only added below are appended, so that a
   // screen reader reads out only what is new.
   function drawPane(element, lines) {
@@ -116,11 +267,23 @@ var Module = (function () {
     var same = old.length <= lines.length;
     for (var i = 0; same && i < old.length; ++i) same = old[i].textContent === lines[i];
     if (!same) element.textContent = "";
-    for (var j = element.children.length; j < lines.length; ++j) {
-      var div = document.createElement("div");
-      div.textContent = lines[j];
-      element.appendChild(div);
-    }
+    for (var j = element.children.length; j < lines.length; ++j) addLine(element, lines[j]);
+    element.scrollTop = element.scrollHeight;
+  }
+
+  // Draws the story: the lines the runtime added below the earlier ones,
+  // after the typed command `echo` when there is one; a story the runtime
+  // began afresh is drawn afresh, the command first.
+  function drawStory(lines, echo) {
+    var element = $("pane-main");
+    var added = lines.length >= mainLines.length;
+    for (var i = 0; added && i < mainLines.length; ++i) added = mainLines[i] === lines[i];
+    var from = added ? mainLines.length : 0;
+    if (!added) element.textContent = "";
+    if (echo !== undefined) addLine(element, "> " + echo, "echo");
+    for (var j = from; j < lines.length; ++j) addLine(element, lines[j]);
+    mainLines = lines.slice();
+    place = lines.length ? lines[0] : "";
     element.scrollTop = element.scrollHeight;
   }
 
@@ -130,7 +293,7 @@ var Module = (function () {
     boxes.forEach(function (box) {
       var p = document.createElement("p");
       var caption = document.createElement("strong");
-      caption.textContent = box.caption;
+      caption.textContent = CAPTIONS[box.caption] || box.caption;
       p.appendChild(caption);
       p.appendChild(document.createTextNode(" " + box.text));
       area.appendChild(p);
@@ -138,31 +301,47 @@ var Module = (function () {
     area.hidden = boxes.length === 0;
   }
 
-  function draw(state) {
+  // The game window's state: the panes, the boxes, whether it goes on.
+  function draw(state, echo) {
     Object.keys(PANES).forEach(function (name) {
-      drawPane($(PANES[name]), state.panes[name] || []);
+      if (name === "MainPane") drawStory(state.panes[name] || [], echo);
+      else drawPane($(PANES[name]), state.panes[name] || []);
     });
     showBoxes(state.boxes);
-    $("ended").hidden = state.shown;
-    $("window").classList.toggle("over", !state.shown);
-    $("command").disabled = !state.shown;
-    $("run").disabled = !state.shown;
-    if (!state.shown) $("again").focus();
+    var ended = shown && !state.shown;
+    shown = state.shown;
+    $("ended").hidden = shown;
+    $("window").classList.toggle("over", !shown);
+    $("command").disabled = !shown;
+    $("run").disabled = !shown;
+    $("save").disabled = !shown;
+    $("save-name-button").disabled = !shown;
+    // The live region changes, so the end is read out.
+    $("announce").textContent = ended ? "Игра окончена." : shown ? "" : $("announce").textContent;
+    if (!shown) $("again").focus();
   }
 
   function play(line) {
     return Module.ccall("mirvol_play_line", "string", ["string"], [line]);
   }
 
-  function act(line) {
+  function act(line, echo) {
     var state = parseBlock(play(line));
-    draw(state);
+    draw(state, echo);
+    return state;
+  }
+
+  // A block a button answered: the window redrawn when it tells it.
+  function showButtonBlock(block) {
+    var state = parseBlock(block);
+    if (state.hasWindow) draw(state); else showBoxes(state.boxes);
     return state;
   }
 
   function start() {
     act(":close");
     act(":run " + mainFile);
+    untouched = true;
     $("command").focus();
   }
 
@@ -172,7 +351,9 @@ var Module = (function () {
     var text = field.value;
     if (text !== "" && history[history.length - 1] !== text) history.push(text);
     historyAt = history.length;
-    act(text);
+    act(text, text);
+    untouched = false;
+    autosave();
     field.select();  // the next typing replaces the command
   }
 
@@ -186,6 +367,168 @@ var Module = (function () {
     field.setSelectionRange(field.value.length, field.value.length);
   }
 
+  // Whether a game in progress may be left: asked unless it is as it started.
+  function mayLeave(question) {
+    return !shown || untouched || window.confirm(question);
+  }
+
+  // ---- «Продолжить»: the autosave a page opened again finds.
+
+  function offerContinue(save) {
+    offered = save;
+    $("resume").hidden = !save;
+    if (save) {
+      $("resume-text").textContent = "Незаконченная игра: " + (save.place || "без названия") +
+        ", " + shownDate(save.date) + ".";
+    }
+  }
+
+  function continueGame() {
+    var save = offered;
+    if (!save) return;
+    offerContinue(null);
+    var state = showButtonBlock(restore(save));
+    if (!state.boxes.length) autosave();
+    $("command").focus();
+  }
+
+  // ---- The saves panel: a name to save under, the saves with their date
+  // and place, each loaded or deleted; to a file and back.
+
+  function drawSaves() {
+    var list = $("saves-list");
+    list.textContent = "";
+    var slots = readSaves().slots.slice().sort(function (a, b) {
+      return a.date < b.date ? 1 : a.date > b.date ? -1 : 0;
+    });
+    slots.forEach(function (save) {
+      var item = document.createElement("li");
+      var what = document.createElement("span");
+      what.className = "save-what";
+      what.textContent = save.name + " — " + (save.place || "без названия") + ", " +
+        shownDate(save.date);
+      item.appendChild(what);
+      var load = document.createElement("button");
+      load.type = "button";
+      load.textContent = "Загрузить";
+      load.setAttribute("aria-label", "Загрузить «" + save.name + "»");
+      load.addEventListener("click", function () {
+        if (!mayLeave("Загрузить «" + save.name + "»? Текущая игра будет сохранена как «" +
+                      BEFORE_LOAD_SLOT + "».")) return;
+        keepBeforeLeaving(BEFORE_LOAD_SLOT);  // `save` was read before: it stays as it was
+        offerContinue(null);
+        var state = showButtonBlock(restore(save));
+        if (!state.boxes.length) {
+          autosave();
+          $("saves").hidden = true;
+          $("command").focus();
+        }
+      });
+      item.appendChild(load);
+      var remove = document.createElement("button");
+      remove.type = "button";
+      remove.textContent = "Удалить";
+      remove.setAttribute("aria-label", "Удалить «" + save.name + "»");
+      remove.addEventListener("click", function () {
+        if (!window.confirm("Удалить сохранение «" + save.name + "»?")) return;
+        var saves = readSaves();
+        saves.slots = saves.slots.filter(function (s) { return s.name !== save.name; });
+        writeSaves(saves);
+        drawSaves();
+      });
+      item.appendChild(remove);
+      list.appendChild(item);
+    });
+    $("saves-empty").hidden = slots.length > 0;
+  }
+
+  // Shows the saves panel, its name field ready when `saving` and the game
+  // goes on, else its first «Загрузить».
+  function openSaves(saving) {
+    drawSaves();
+    $("saves").hidden = false;
+    if (!$("save-name").value) $("save-name").value = place;
+    var first = $("saves-list").querySelector("button");
+    if (saving && shown) $("save-name").focus();
+    else if (first) first.focus();
+    else $("saves-hide").focus();
+  }
+
+  function saveNamed(event) {
+    event.preventDefault();
+    var name = $("save-name").value.trim() || DEFAULT_SLOT;
+    showButtonBlock(BUTTONS.save(name));
+    $("save-name").value = "";
+  }
+
+  // The saves of this game as a file's text.
+  function exportText() {
+    var saves = readSaves();
+    return JSON.stringify({
+      format: SAVES_FORMAT, version: 1, game: gameHash, file: mainFile,
+      autosave: saves.autosave, slots: saves.slots,
+    }, null, 1);
+  }
+
+  function exportSaves() {
+    var blob = new Blob([exportText()], { type: "application/json" });
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = mainFile.replace(/\.[^.]*$/, "") + "-saves.json";
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+  }
+
+  // Takes in the saves of a file: only those of this game.  A save whose
+  // name is taken by a different save gets a number.  Answers what to say.
+  function importText(text) {
+    var file = null;
+    try { file = JSON.parse(text); } catch (e) { file = null; }
+    if (!file || file.format !== SAVES_FORMAT || !Array.isArray(file.slots))
+      return { caption: "Ошибка", text: "Это не файл сохранений Мирвола." };
+    if (file.game !== gameHash)
+      return { caption: "Ошибка", text: "Эти сохранения от другой игры" +
+        (typeof file.file === "string" ? " («" + file.file + "»)" : "") + "." };
+    var incoming = file.slots.filter(isSave);
+    if (isSave(file.autosave))
+      incoming.push(Object.assign({}, file.autosave, {
+        name: "Автосохранение " + shownDate(file.autosave.date) }));
+    var saves = readSaves();
+    var added = 0;
+    incoming.forEach(function (save) {
+      var same = saves.slots.filter(function (s) { return s.name === save.name; })[0];
+      if (same && same.date === save.date && same.data === save.data) return;
+      var name = save.name;
+      for (var n = 2; saves.slots.some(function (s) { return s.name === name; }); ++n)
+        name = save.name + " (" + n + ")";
+      saves.slots.push({ name: name, date: save.date, place: save.place, data: save.data });
+      ++added;
+    });
+    if (!writeSaves(saves)) return { caption: "Ошибка", text: "Браузер не дал сохранить игру." };
+    drawSaves();
+    return { caption: "Мирвол", text: "Сохранений добавлено: " + added + "." };
+  }
+
+  function importSaves() {
+    var input = $("saves-file");
+    var file = input.files && input.files[0];
+    if (!file) return;
+    var reader = new FileReader();
+    reader.onload = function () {
+      showBoxes([importText(String(reader.result))]);
+      input.value = "";
+    };
+    reader.onerror = function () {
+      showBoxes([{ caption: "Ошибка", text: "Не прочитать файл." }]);
+      input.value = "";
+    };
+    reader.readAsText(file);
+  }
+
+  // ---- A walkthrough in the address (pages built for tests only).
+
   function playWalkthrough(text) {
     var lines = text.split("\n");
     if (lines[lines.length - 1] === "") lines.pop();
@@ -193,8 +536,15 @@ var Module = (function () {
     var block = "";
     lines.forEach(function (line) {
       if (line.charAt(line.length - 1) === "\r") line = line.substring(0, line.length - 1);
-      var pressed = /^\[\[(\w+)\]\]$/.exec(line);
-      block = pressed && BUTTONS[pressed[1]] ? BUTTONS[pressed[1]]() : play(line);
+      var pressed = /^\[\[(\w+)(?::(.*))?\]\]$/.exec(line);
+      if (pressed && BUTTONS[pressed[1]]) {
+        block = BUTTONS[pressed[1]](pressed[2]);
+      } else {
+        block = play(line);
+      }
+      var state = parseBlock(block);
+      if (state.hasWindow) shown = state.shown;
+      if (state.panes.MainPane) place = state.panes.MainPane[0] || "";
       transcript += block;
     });
     if (block) draw(parseBlock(block));
@@ -206,6 +556,7 @@ var Module = (function () {
 
   function onReady() {
     var game = JSON.parse($("mirvol-game").textContent);
+    gameHash = hashText(JSON.stringify(game.files));  // the game's files, packed
     var decoder = new TextDecoder("utf-8");
     game.files.forEach(function (file, index) {
       var name = decoder.decode(bytesFromBase64(file[0]));
@@ -217,28 +568,50 @@ var Module = (function () {
     $("command-form").addEventListener("submit", runCommand);
     $("command").addEventListener("keydown", browseHistory);
     $("restart").addEventListener("click", function () {
-      if ($("command").disabled) start(); else act(":new " + mainFile);
+      if (!shown) { start(); return; }
+      if (!mayLeave("Начать новую игру? Текущая игра будет сохранена как «" +
+                    BEFORE_NEW_SLOT + "».")) return;
+      keepBeforeLeaving(BEFORE_NEW_SLOT);
+      act(":new " + mainFile);
+      untouched = true;
+      autosave();
+      $("command").focus();
     });
     $("exit").addEventListener("click", function () { act(":exit"); });
-    $("close").addEventListener("click", function () { act(":close"); });
-    Object.keys(BUTTONS).forEach(function (name) {
-      $(name).addEventListener("click", function () {
-        var block = BUTTONS[name]();
-        var state = parseBlock(block);
-        if (block.indexOf("[window] ") < 0) showBoxes(state.boxes); else draw(state);
-        if (!$("command").disabled) $("command").focus();
-      });
+    $("close").addEventListener("click", function () {
+      if (!mayLeave("Закрыть игру? Она будет сохранена как «" + BEFORE_CLOSE_SLOT + "».")) return;
+      keepBeforeLeaving(BEFORE_CLOSE_SLOT);
+      act(":close");
     });
+    $("save").addEventListener("click", function () { openSaves(true); });
+    $("load").addEventListener("click", function () { openSaves(false); });
+    $("undo").addEventListener("click", function () {
+      var state = showButtonBlock(BUTTONS.undo());
+      if (!state.boxes.length) autosave();
+      if (shown) $("command").focus();
+    });
+    $("save-form").addEventListener("submit", saveNamed);
+    $("saves-hide").addEventListener("click", function () {
+      $("saves").hidden = true;
+      if (shown) $("command").focus();
+    });
+    $("saves-export").addEventListener("click", exportSaves);
+    $("saves-import").addEventListener("click", function () { $("saves-file").click(); });
+    $("saves-file").addEventListener("change", importSaves);
+    $("continue").addEventListener("click", continueGame);
     $("again").addEventListener("click", start);
     $("about").addEventListener("click", function () {
-      showBoxes([{ caption: "About", text: "Интерпретатор текстовых игр" }]);
+      showBoxes([{ caption: "About", text: "Мирвол — интерпретатор текстовых игр." }]);
     });
     var hash = location.hash;
-    if (hash.indexOf("#walkthrough=") === 0) {
+    if (game.tests === true && hash.indexOf("#walkthrough=") === 0) {
       playWalkthrough(decodeURIComponent(hash.substring("#walkthrough=".length)));
     } else {
       act(":run " + mainFile);
-      $("command").focus();
+      untouched = true;
+      var saves = readSaves();
+      if (shown && isSave(saves.autosave)) offerContinue(saves.autosave);
+      $(offered ? "continue" : "command").focus();
     }
     document.documentElement.setAttribute(
       "data-first-location-ms", String(Math.round(performance.now())));

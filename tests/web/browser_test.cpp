@@ -1,7 +1,8 @@
 // The published page played in headless Chromium.  A walkthrough handed to
-// the page in its address ("#walkthrough=LINES") gives exactly the
-// transcript that mirvol-play --transcript gives for it; the page of the
-// example game is small and shows its first location at once.
+// a page for tests in its address ("#walkthrough=LINES") gives exactly the
+// transcript that mirvol-play --transcript gives for it; a published page
+// ignores it.  Saves belong to the game, not to its file name.  The page of
+// the example game is small and shows its first location at once.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +76,15 @@ std::string ElementText(const std::string& dom, const std::string& tag, const st
     return text;
 }
 
+// Two places a step apart, for the saves.
+constexpr const char* kShoreAndForest =
+    "#берег\n"
+    " ИМЯ \"Берег\"\n"
+    " СЕВЕР лес\n"
+    "#лес\n"
+    " ИМЯ \"Лес\"\n"
+    " ЮГ берег\n";
+
 class BrowserTest : public ::testing::Test {
 protected:
     fs::path dir;
@@ -98,12 +108,15 @@ protected:
         std::ofstream(dir / name, std::ios::binary) << bytes;
     }
 
-    // mirvol-play --export-html GAME in `cwd`: the page's path.
-    fs::path Export(const fs::path& cwd, const std::string& game) {
-        const fs::path page = dir / "page.html";
+    // mirvol-play --export-html GAME in `cwd`, a page for tests unless
+    // `published`: the page's path.
+    fs::path Export(const fs::path& cwd, const std::string& game, bool published = false,
+                    const std::string& name = "page.html") {
+        const fs::path page = dir / name;
         int status = -1;
-        testing::RunProgram("cd " + Quoted(cwd.string()) + " && " + Quoted(MIRVOL_PLAY) + " --export-html " +
-                Quoted(game) + " " + Quoted(page.string()),
+        testing::RunProgram("cd " + Quoted(cwd.string()) + " && " + Quoted(MIRVOL_PLAY) +
+                " --export-html " + (published ? "" : "--test-page ") + Quoted(game) + " " +
+                Quoted(page.string()),
             &status);
         EXPECT_EQ(status, 0);
         return page;
@@ -187,12 +200,7 @@ TEST_F(BrowserTest, WalkthroughsGiveThePlayersTranscripts) {
 // it again when it is opened anew; "Отменить ход" takes a move back.
 TEST_F(BrowserTest, GameIsSavedInTheBrowserAndLoadedAgain) {
     WriteScenario("game.scn",
-                  "#берег\n"
-                  " ИМЯ \"Берег\"\n"
-                  " СЕВЕР лес\n"
-                  "#лес\n"
-                  " ИМЯ \"Лес\"\n"
-                  " ЮГ берег\n"
+                  std::string(kShoreAndForest) +
                   "$камень\n"
                   " ИМЯ \"камень\"\n"
                   " РАСПОЛОЖЕНИЕ берег\n"
@@ -213,10 +221,80 @@ TEST_F(BrowserTest, GameIsSavedInTheBrowserAndLoadedAgain) {
     EXPECT_NE(loaded.find("[expect] ok"), std::string::npos) << loaded;
 }
 
+// Two games of the same file name in one browser keep their own saves;
+// a game that has ended cannot be saved over a save.
+TEST_F(BrowserTest, SavesBelongToTheGameNotToItsFileName) {
+    const std::string game =
+        "#берег\n"
+        " ИМЯ \"Берег\"\n"
+        " СЕВЕР лес\n"
+        "#лес\n"
+        " ИМЯ \"Лес\"\n"
+        " ВЫХОД\n";
+    fs::create_directories(dir / "one");
+    fs::create_directories(dir / "two");
+    WriteScenario("one/game.scn", game);
+    WriteScenario("two/game.scn", game + "#поле\n ИМЯ \"Поле\"\n");
+    const fs::path one = Export(dir / "one", "game.scn", false, "one.html");
+    const fs::path two = Export(dir / "two", "game.scn", false, "two.html");
+    const std::string saved = PageTranscript(one, ":run game.scn\n[[save]]\n");
+    EXPECT_EQ(saved.find("! "), std::string::npos) << saved;
+    const std::string other = PageTranscript(two, ":run game.scn\n[[load]]\n");
+    EXPECT_NE(other.find("! Мирвол: Нет сохранённой игры."), std::string::npos) << other;
+    // After the end there is nothing to save, and the earlier save stays.
+    const std::string ended = PageTranscript(one, ":run game.scn\nсевер\n:exit\n[[save]]\n");
+    EXPECT_NE(ended.find("> [[save]]\n! Мирвол: Игра окончена: сохранять нечего.\n"),
+              std::string::npos) << ended;
+    const std::string loaded =
+        PageTranscript(one, ":run game.scn\nсевер\n:run game.scn\n[[load]]\n:expect location берег\n"
+                            ":expect window shown\n");
+    EXPECT_EQ(loaded.find("FAILED"), std::string::npos) << loaded;
+    EXPECT_EQ(loaded.find("! "), std::string::npos) << loaded;
+}
+
+// Several saves by name, each loaded by its name.
+TEST_F(BrowserTest, NamedSavesAreKeptApart) {
+    WriteScenario("game.scn", kShoreAndForest);
+    const fs::path page = Export(dir, "game.scn");
+    const std::string made = PageTranscript(
+        page, ":run game.scn\n[[save:у воды]]\nсевер\n[[save:в лесу]]\n[[load:у воды]]\n"
+              ":expect location берег\n[[load:в лесу]]\n:expect location лес\n"
+              "[[load:нет такого]]\n");
+    EXPECT_EQ(made.find("FAILED"), std::string::npos) << made;
+    EXPECT_NE(made.find("> [[load:нет такого]]\n! Мирвол: Нет сохранённой игры.\n"),
+              std::string::npos) << made;
+    // The newest save is the one loaded without a name.
+    const std::string newest =
+        PageTranscript(page, ":run game.scn\n[[load]]\n:expect location лес\n");
+    EXPECT_EQ(newest.find("FAILED"), std::string::npos) << newest;
+}
+
+// A published page plays its game and ignores a walkthrough in its address,
+// which would otherwise press its buttons over the player's saves.
+TEST_F(BrowserTest, PublishedPageIgnoresTheWalkthroughHook) {
+    WriteScenario("game.scn",
+                  "#берег\n"
+                  " ИМЯ \"Берег\"\n"
+                  " СЕВЕР лес\n"
+                  "#лес\n"
+                  " ИМЯ \"Лес\"\n");
+    const fs::path tests = Export(dir, "game.scn");
+    const fs::path published = Export(dir, "game.scn", true, "published.html");
+    EXPECT_EQ(PageTranscript(tests, ":run game.scn\nсевер\n[[save]]\n").find("! "), std::string::npos);
+    const std::string dom =
+        Browse(published, "#walkthrough=" + UriComponent(":run game.scn\n[[save]]\n"));
+    EXPECT_EQ(ElementText(dom, "pre", "transcript"), "");
+    EXPECT_EQ(dom.find("data-walkthrough=\"done\""), std::string::npos);
+    EXPECT_NE(dom.find("<div>БЕРЕГ</div>"), std::string::npos) << dom;
+    // The save made before is the player's still.
+    const std::string loaded = PageTranscript(tests, ":run game.scn\n[[load]]\n:expect location лес\n");
+    EXPECT_EQ(loaded.find("FAILED"), std::string::npos) << loaded;
+}
+
 // The example's page: under 1 MB; opened plainly it shows the first
 // location; its script notes when it did, counted from the navigation.
 TEST_F(BrowserTest, ExamplePageShowsItsFirstLocation) {
-    const fs::path page = Export(MIRVOL_EXAMPLES, "lighthouse.scn");
+    const fs::path page = Export(MIRVOL_EXAMPLES, "lighthouse.scn", true);
     const auto size = fs::file_size(page);
     EXPECT_LT(size, 1000u * 1000u);
     const auto started = std::chrono::steady_clock::now();

@@ -1,7 +1,9 @@
 // The published page driven as a player drives it, in headless Chromium
 // (DevTools protocol over a pipe, no network): typing and Enter, the
-// history keys, the selected command, the boxes, the end of the game and
-// "Сыграть ещё раз".
+// history keys, the selected command, the typed command in the story, the
+// boxes, the end of the game announced and "Сыграть ещё раз"; the autosave
+// and «Продолжить» when the page is opened again, named saves, «Новая» and
+// «Закрыть» asking first, saves written to a file and read back.
 //
 //   node page_ui.mjs CHROMIUM MIRVOL-PLAY GAME
 import { spawn, spawnSync } from "node:child_process";
@@ -27,12 +29,21 @@ const browser = spawn(chromium, [
 let nextId = 1;
 const waiting = new Map();
 let received = "";
+// The page's questions (window.confirm): each is noted and answered with
+// `dialogAnswer`.
+const dialogs = [];
+let dialogAnswer = true;
 browser.stdio[4].on("data", (chunk) => {
   received += chunk.toString("utf8");
   let end;
   while ((end = received.indexOf("\0")) >= 0) {
     const message = JSON.parse(received.slice(0, end));
     received = received.slice(end + 1);
+    if (message.method === "Page.javascriptDialogOpening") {
+      dialogs.push(message.params.message);
+      send("Page.handleJavaScriptDialog", { accept: dialogAnswer }, message.sessionId);
+      continue;
+    }
     const call = waiting.get(message.id);
     if (!call) continue;
     waiting.delete(message.id);
@@ -66,7 +77,11 @@ const look = `function () {
     boxes: document.getElementById("boxes").hidden ? "" : document.getElementById("boxes").textContent,
     ended: !document.getElementById("ended").hidden,
     field: field.value, selected: field.value.substring(field.selectionStart, field.selectionEnd),
-    disabled: field.disabled,
+    disabled: field.disabled, saveDisabled: document.getElementById("save").disabled,
+    announce: document.getElementById("announce").textContent,
+    resume: document.getElementById("resume").hidden ? "" :
+      document.getElementById("resume-text").textContent,
+    saves: [...document.querySelectorAll("#saves-list .save-what")].map((e) => e.textContent),
   };
 }`;
 const type = (text) => `function () {
@@ -94,11 +109,15 @@ try {
   const { targetId } = await send("Target.createTarget", { url: "about:blank" });
   ({ sessionId: session } = await send("Target.attachToTarget", { targetId, flatten: true }));
   await send("Page.enable", {}, session);
-  await send("Page.navigate", { url: "file://" + page }, session);
-  for (let i = 0; i < 100 && !(await inPage(`function () {
-      const root = document.documentElement;
-      return !!root && root.hasAttribute("data-first-location-ms"); }`)); ++i)
-    await new Promise((r) => setTimeout(r, 100));
+  // Opens the page (again) and waits until it shows its first location.
+  const open = async () => {
+    await send("Page.navigate", { url: "file://" + page }, session);
+    for (let i = 0; i < 100 && !(await inPage(`function () {
+        const root = document.documentElement;
+        return !!root && root.hasAttribute("data-first-location-ms"); }`)); ++i)
+      await new Promise((r) => setTimeout(r, 100));
+  };
+  await open();
 
   let s = await inPage(look);
   check("start: the first location", s.main[0], "ПРИЧАЛ");
@@ -107,14 +126,17 @@ try {
 
   await inPage(type("взять записку"));
   s = await inPage(look);
-  check("Enter runs the command", s.main[s.main.length - 1], "Сделано.");
+  check("Enter runs the command, echoed in the story", s.main.slice(-2),
+        ["> взять записку", "Сделано."]);
   check("the command stays, selected", [s.field, s.selected], ["взять записку", "взять записку"]);
   check("inventory redrawn", s.inventory.slice(-2), ["ИНВЕНТАРЬ", "записка"]);
 
   await inPage(type("север"));
   await inPage(type("осмотреть \"записку"));
   s = await inPage(look);
-  check("a script error shows its box", s.boxes.startsWith("ERROR"), true);
+  check("a script error shows its box", s.boxes.startsWith("Ошибка"), true);
+  check("a move to another place: the command, then the place", s.main.slice(0, 2),
+        ["> север", "ТРОПА"]);
 
   await inPage(key("ArrowUp"));
   check("Up: the last command", (await inPage(look)).field, "осмотреть \"записку");
@@ -129,23 +151,105 @@ try {
   check("Down past the last: empty", (await inPage(look)).field, "");
 
   await inPage(click("about"));
-  check("О программе", (await inPage(look)).boxes, "About Интерпретатор текстовых игр");
+  check("О программе", (await inPage(look)).boxes, "О программе Мирвол — интерпретатор текстовых игр.");
 
+  // Opened again: the game as it was after the last command, offered by
+  // «Продолжить».
+  await inPage(`function () { document.documentElement.removeAttribute("data-first-location-ms"); }`);
+  await open();
+  s = await inPage(look);
+  check("opened again: a fresh start, «Продолжить» offered", [s.main[0], s.resume.startsWith(
+        "Незаконченная игра: ТРОПА, "), s.inventory], [
+        "ПРИЧАЛ", true, ["ИНВЕНТАРЬ", "У вас ничего нет."]]);
+  check("«Продолжить» has the focus", await inPage(`function () {
+      return document.activeElement.id; }`), "continue");
+  await inPage(click("continue"));
+  s = await inPage(look);
+  check("«Продолжить»: the game goes on", [s.main[0], s.inventory.slice(-1), s.resume],
+        ["ТРОПА", ["записка"], ""]);
+
+  // Named saves: listed with their place; «Новая» in the middle of a game
+  // asks, and the game left is kept.
+  await inPage(click("save"));
+  await inPage(`function () {
+    document.getElementById("save-name").value = "у тропы";
+    document.getElementById("save-form").requestSubmit(); }`);
+  s = await inPage(look);
+  check("a named save, with its place", s.saves.map((t) => t.split(",")[0]),
+        ["у тропы — ТРОПА"]);
+  dialogAnswer = false;
+  await inPage(click("restart"));
+  s = await inPage(look);
+  check("«Новая» refused: asked, the game goes on", [dialogs.length, s.main[0]], [1, "ТРОПА"]);
+  dialogAnswer = true;
+  await inPage(click("restart"));
+  s = await inPage(look);
+  check("«Новая» accepted: a fresh start, the game left kept", [dialogs.length, s.main[0],
+        s.saves.map((t) => t.split(",")[0]).sort()], [2, "ПРИЧАЛ",
+        ["Перед новой игрой — ТРОПА", "у тропы — ТРОПА"]]);
+  check("«Новая» at the start asks nothing", await inPage(`function () {
+      document.getElementById("restart").click(); return document.getElementById("pane-main")
+        .children[0].textContent; }`), "ПРИЧАЛ");
+  check("no question then", dialogs.length, 2);
+
+  // The saves to a file and back, into a browser that has none.
+  const exported = await inPage(`async function () {
+    let blob = null;
+    const create = URL.createObjectURL;
+    URL.createObjectURL = (b) => { blob = b; return create(b); };
+    document.getElementById("saves-export").click();
+    URL.createObjectURL = create;
+    return blob ? await blob.text() : ""; }`);
+  check("exported: both saves", (JSON.parse(exported || "{}").slots || []).length, 2);
+  await inPage(`function () { localStorage.clear(); }`);
+  const imported = (text) => `async function () {
+    document.getElementById("boxes").hidden = true;
+    const input = document.getElementById("saves-file");
+    const files = new DataTransfer();
+    files.items.add(new File([${JSON.stringify(text)}], "saves.json"));
+    input.files = files.files;
+    input.dispatchEvent(new Event("change"));
+    for (let i = 0; i < 50 && document.getElementById("boxes").hidden; ++i)
+      await new Promise((r) => setTimeout(r, 20));
+    return document.getElementById("boxes").textContent; }`;
+  check("imported", await inPage(imported(exported)), "Мирвол Сохранений добавлено: 3.");
+  s = await inPage(look);
+  check("imported: listed", s.saves.length, 3);
+  check("the same file again adds nothing", await inPage(imported(exported)),
+        "Мирвол Сохранений добавлено: 0.");
+  check("another game's saves are refused", await inPage(imported(
+        exported.replace(/"game": "[0-9a-f]+"/, '"game": "0000000000000000"'))),
+        "Ошибка Эти сохранения от другой игры («lighthouse.scn»).");
+  check("not a file of saves", await inPage(imported("{}")),
+        "Ошибка Это не файл сохранений Мирвола.");
+
+  await inPage(type("взять записку"));
   await inPage(click("exit"));
   s = await inPage(look);
-  check("Выход: the end, the field off, the panes kept",
-        [s.ended, s.disabled, s.main.length > 0], [true, true, true]);
+  check("Выход: the end, the field and the save off, the panes kept, the end announced",
+        [s.ended, s.disabled, s.saveDisabled, s.main.length > 0, s.announce],
+        [true, true, true, true, "Игра окончена."]);
   check("Сыграть ещё раз has the focus", await inPage(`function () {
       return document.activeElement.id; }`), "again");
 
   await inPage(click("again"));
   s = await inPage(look);
-  check("Сыграть ещё раз: a fresh start", [s.ended, s.main[0], s.inventory],
-        [false, "ПРИЧАЛ", ["ИНВЕНТАРЬ", "У вас ничего нет."]]);
+  check("Сыграть ещё раз: a fresh start", [s.ended, s.main[0], s.inventory, s.announce],
+        [false, "ПРИЧАЛ", ["ИНВЕНТАРЬ", "У вас ничего нет."], ""]);
 
+  await inPage(type("взять записку"));
+  dialogAnswer = false;
+  await inPage(click("close"));
+  check("«Закрыть» in the middle of a game asks", [dialogs.length, (await inPage(look)).ended],
+        [3, false]);
+  dialogAnswer = true;
   await inPage(click("close"));
   s = await inPage(look);
-  check("Close: empty panes, the end", [s.ended, s.main, s.exits], [true, [], []]);
+  check("«Закрыть»: empty panes, the end", [s.ended, s.main, s.exits], [true, [], []]);
+
+  check("the page speaks Russian", await inPage(`function () {
+      return [...document.querySelectorAll("button")].map((b) => b.textContent)
+        .filter((t) => /[A-Za-z]/.test(t)); }`), []);
 
   check("labelled field and live panes", await inPage(`function () {
       return [document.querySelector("label[for=command]").textContent,
