@@ -200,8 +200,7 @@ private slots:
         for (const std::string& line : LargeScenario(20 * 1000)) lines.push_back(mirvol::WinFromUtf8(line));
         mirvol::MapPicture picture;
         QBENCHMARK {
-            mirvol::WorldMap map = mirvol::BuildWorldMap(lines);
-            mirvol::check::MarkReachable(map, mirvol::check::TextWorld(lines));
+            const mirvol::WorldMap map = mirvol::check::MapOfWorld(mirvol::check::TextWorld(lines));
             picture = mirvol::DrawWorldMap(map);
         }
         QCOMPARE(picture.boxes.size(), std::size_t(128));

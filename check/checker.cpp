@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,10 +22,13 @@
 #include "engine/labels.h"
 #include "engine/loader.h"
 #include "engine/lookup.h"
+#include "engine/movement.h"
 #include "engine/output.h"
 #include "engine/reader.h"
+#include "engine/rules.h"
 #include "engine/sourcemap.h"
 #include "engine/state.h"
+#include "scenario/file_kind.h"
 #include "scenario/unicode.h"
 
 namespace mirvol::check {
@@ -203,8 +207,14 @@ public:
     // Checks one file; answers the continuation files it names.
     std::vector<std::string> Run(const std::string& path, bool first);
 
+    // A diagnostic of an include that more than one of the scenarios
+    // checked reads names the scenario it concerns.
+    void NameSharedIncludes();
+
 private:
     Report& report_;
+    std::map<std::string, std::set<std::string>> reachedFrom_;  // include file: scenarios
+    std::vector<std::pair<std::size_t, std::string>> fromIncludes_;  // diagnostic, scenario
     bool loading_ = false;
     std::vector<Diagnostic> diags_;
     std::set<std::pair<std::string, int>> silenced_;  // file, line
@@ -215,11 +225,6 @@ private:
     WorldGraph graph_;
     std::set<int> brought_;                       // items some line brings into play
     std::set<int> startedActions_;                // actions some line starts
-    // The ways a location's lines already lead: location slot, the
-    // direction's code or the passage keyword's, the passage name.  The game
-    // takes the first line of a way whose target is a location or a
-    // continuation; later lines of the same way are never taken.
-    std::set<std::tuple<int, std::uint8_t, std::string>> ways_;
 
     const char* Text() const { return g.ScenarioText.get(); }
 
@@ -249,10 +254,11 @@ private:
     void CheckEntry(const Entry& e, const char* nextHead);
     void CheckDeadText(const Entry& e, const Tok& stopper, const char* nextHead);
     void CheckLine(const Entry& e, const Line& line);
-    void CheckLocationLine(const Entry& e, const Line& line);
+    void CheckLocationLine(const Line& line);
     void CheckItemLine(const Entry& e, const Line& line);
     void CheckActionLine(const Entry& e, const Line& line);
-    void CheckWay(const Entry& e, const Line& line, std::size_t at, const std::string& way);
+    void CheckWay(const Line& line, std::size_t at);
+    void CollectExits();
     bool NeedLocation(const Tok* t, const Tok& after, std::string_view what);
     int NeedItemLabel(const Tok* t, const Tok& after, std::string_view what);
     int NeedItemAlias(const Tok* t, const Tok& after, std::string_view what);
@@ -324,7 +330,7 @@ void Checker::CheckFileBytes(const std::string& path) {
     if (bytes.size() >= 3 && bytes.compare(0, 3, "ESC") == 0) return;  // encoded
     int line = 1, column = 1;
     bool reportedLf = false, reportedCaret = false;
-    int utf8Pairs = 0, high = 0, smallLetters = 0;
+    int high = 0, smallLetters = 0;
     int firstHighLine = 0, firstHighColumn = 0;
     bool inQuote = false;
     bool blankSoFar = true;
@@ -336,9 +342,6 @@ void Checker::CheckFileBytes(const std::string& path) {
                 firstHighColumn = column;
             }
             ++high;
-            if ((c == 0xD0 || c == 0xD1) && i + 1 < bytes.size() &&
-                (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80)
-                ++utf8Pairs;
             // а-п in code page 866; rare signs in 1251 (Ё and « aside).
             if (c >= 0xA0 && c <= 0xAF && c != 0xA8 && c != 0xAB) ++smallLetters;
         }
@@ -365,7 +368,7 @@ void Checker::CheckFileBytes(const std::string& path) {
             ++column;
         }
     }
-    if (utf8Pairs >= 2 && utf8Pairs * 2 >= high * 9 / 10) {
+    if (high && CheckScenarioBytes(bytes).unicode) {
         diags_.push_back({path, firstHighLine, firstHighColumn, Severity::Error,
                           "файл в кодировке UTF-8, а сценарий пишется в кодировке 866"});
     } else if (high >= 8 && smallLetters * 10 < high) {
@@ -540,17 +543,11 @@ int Checker::NeedItemAlias(const Tok* t, const Tok& after, std::string_view what
 }
 
 // A direction or passage line from token `at` (the target or
-// "продолжение").
-void Checker::CheckWay(const Entry& e, const Line& line, std::size_t at, const std::string& way) {
+// "продолжение").  Where the way leads is the engine's to say (WaysOut);
+// here the words of the line are checked.
+void Checker::CheckWay(const Line& line, std::size_t at) {
     const Tok& key = line.toks[at - 1];
     const Tok* target = line.At(at);
-    const auto firstOfItsWay = [&] {
-        return ways_.insert({e.slot, line.toks[0].code, at > 1 ? way : std::string()}).second;
-    };
-    WorldGraph::Exit exit;
-    exit.from = e.slot;
-    exit.way = U(way);
-    for (const Tok& t : line.toks) exit.hidden = exit.hidden || t.Is(kw::Hidden);
     if (target && target->Is(kw::Continuation)) {
         const Tok* file = line.At(at + 1);
         if (!file) {
@@ -565,13 +562,9 @@ void Checker::CheckWay(const Entry& e, const Line& line, std::size_t at, const s
             return;
         }
         continuations_.push_back(found->string());
-        exit.file = U(file->text);
-        if (firstOfItsWay()) graph_.exits.push_back(exit);
         return;
     }
     if (!NeedLocation(target, key, "локации")) return;
-    const bool taken = firstOfItsWay();
-    exit.to = FindLocation(target->text.c_str()) - 1;
     std::size_t i = at + 1;
     const Tok* needed = line.At(i);
     if (needed && needed->kind == TokenKind::Word)
@@ -579,23 +572,79 @@ void Checker::CheckWay(const Entry& e, const Line& line, std::size_t at, const s
                           " после локации игра не читает: путь открыт всегда" +
                           Suggestion(needed->text, {std::string("нужно"_cp), std::string("спрятано"_cp)}));
     if (needed && needed->Is(kw::Needed)) {
-        exit.conditional = true;
         NeedItemLabel(line.At(i + 1), *needed, "предмета");
         const Tok* otherwise = line.At(i + 2);
-        if (otherwise && otherwise->Is(kw::Otherwise) && NeedLocation(line.At(i + 3), *otherwise, "локации")) {
-            WorldGraph::Exit alt = exit;
-            alt.conditional = false;
-            alt.to = FindLocation(line.At(i + 3)->text.c_str()) - 1;
-            if (taken) graph_.exits.push_back(alt);
-        }
+        if (otherwise && otherwise->Is(kw::Otherwise)) NeedLocation(line.At(i + 3), *otherwise, "локации");
     }
-    if (taken) graph_.exits.push_back(exit);
 }
 
-void Checker::CheckLocationLine(const Entry& e, const Line& line) {
+// The ways out of every location and the item rules' passages, as the game
+// takes them.
+void Checker::CollectExits() {
+    const auto lineOf = [this](const char* p) {
+        const std::optional<SourcePlace> place = PlaceOf(p);
+        return place ? place->line : 0;
+    };
+    const auto slotOf = [](const char* body) {
+        for (int i = 0; i < kTableSlots && g.LocationTable[i].Name[0]; ++i)
+            if (g.LocationTable[i].Body == body) return i;
+        return -1;
+    };
+    for (int from = 0; from < static_cast<int>(graph_.locations.size()); ++from) {
+        for (const WayOut& w : WaysOut(from)) {
+            WorldGraph::Exit exit;
+            exit.from = from;
+            exit.way = U(w.name);
+            if (w.code != kw::Passage) {  // the direction as the line writes it
+                g.ScanPos = w.open.line;
+                ReadToken();
+                exit.way = U(g.CurrentToken.Text);
+            }
+            exit.hidden = w.hidden;
+            exit.passage = w.code == kw::Passage;
+            exit.line = lineOf(w.open.line);
+            if (w.open.kind == Way::Continuation) {
+                exit.file = U(w.open.file);
+                graph_.exits.push_back(exit);
+                continue;
+            }
+            if (w.open.kind != Way::Location) continue;
+            exit.to = slotOf(w.open.target);
+            if (w.open.needed >= 0) {
+                exit.conditional = true;
+                exit.needed = U(g.ItemTable[w.open.needed].Name);
+                if (w.closed.kind == Way::Location) {
+                    WorldGraph::Exit alt = exit;
+                    alt.conditional = false;
+                    alt.needed.clear();
+                    alt.otherwise = true;
+                    alt.to = slotOf(w.closed.target);
+                    graph_.exits.push_back(alt);
+                }
+            }
+            graph_.exits.push_back(exit);
+        }
+    }
+    for (int item = 0; item < static_cast<int>(graph_.items.size()); ++item) {
+        const char* body = nullptr;
+        try {
+            body = ItemPassage(item);
+        } catch (const ScriptFailure&) {
+            continue;  // reported at the line
+        }
+        if (!body) continue;
+        WorldGraph::Exit x;
+        x.to = slotOf(body);
+        x.item = item;
+        x.way = U("$" + std::string(g.ItemTable[item].Name));
+        graph_.exits.push_back(x);
+    }
+}
+
+void Checker::CheckLocationLine(const Line& line) {
     const Tok& first = line.toks[0];
     if (IsDirection(first.code)) {
-        CheckWay(e, line, 1, first.text);
+        CheckWay(line, 1);
     } else if (first.Is(kw::Passage)) {
         const Tok* name = line.At(1);
         if (!name) {
@@ -612,7 +661,7 @@ void Checker::CheckLocationLine(const Entry& e, const Line& line) {
             Error(*name, "после имени перехода " + Q(name->text) + " нет локации");
             return;
         }
-        CheckWay(e, line, 2, name->text);
+        CheckWay(line, 2);
     } else if (first.Is(kw::Event)) {
         const Tok* action = line.At(1);
         if (!action) {
@@ -623,8 +672,6 @@ void Checker::CheckLocationLine(const Entry& e, const Line& line) {
         } else {
             startedActions_.insert(action->code - 1);
         }
-    } else if (first.Is(kw::Exit)) {
-        graph_.locations[e.slot].ending = true;
     }
 }
 
@@ -632,7 +679,13 @@ void Checker::CheckItemLine(const Entry& e, const Line& line) {
     const Tok& first = line.toks[0];
     switch (first.code) {
     case kw::Placement: {
+        // The place is the token after the keyword, whatever it is: a text
+        // such as "#inve" also ends the entry, and is the place all the same.
         const Tok* place = line.At(1);
+        if (!place && line.endsEntry && line.stopper.kind != TokenKind::NoToken &&
+            !(line.stopper.kind == TokenKind::Delimiter && line.stopper.code == kEndOfTextCode) &&
+            !line.stopper.Is(kw::EndOfScenario))
+            place = &line.stopper;
         if (!place) {
             Warn(first, "после «расположение» нет места");
             break;
@@ -686,13 +739,7 @@ void Checker::CheckItemLine(const Entry& e, const Line& line) {
         break;
     }
     case kw::Passage:
-        if (NeedLocation(line.At(1), first, "локации")) {
-            WorldGraph::Exit x;
-            x.to = FindLocation(line.At(1)->text.c_str()) - 1;
-            x.item = e.slot;
-            x.way = U(e.Named());
-            graph_.exits.push_back(x);
-        }
+        NeedLocation(line.At(1), first, "локации");
         break;
     case kw::UseAt:
         NeedLocation(line.At(1), first, "локации");
@@ -786,10 +833,23 @@ void Checker::CheckActionLine(const Entry& e, const Line& line) {
     if (effect->Is(kw::Transform)) {
         const Tok* target = line.At(3);
         if (target && !target->Is(kw::Object)) {
-            if (const int t = ItemByAlias(target->text))
+            if (const int t = ItemByAlias(target->text)) {
                 brought_.insert(t - 1);
-            else
-                Error(*target, "нет предмета " + Q(target->text) + Suggestion(target->text, ItemNames()));
+            } else {
+                // A word that names no item turns the item into the one its
+                // own "свойство" line names for the property the action asked.
+                bool asked = false;
+                {
+                    const CursorKeeper keeper;  // the walk reads on from here
+                    g.ScanPos = e.body;
+                    asked = EntryHas(kw::Property);
+                }
+                if (!asked)
+                    Error(*target, "нет предмета " + Q(target->text) +
+                                       " (превратить по свойству нельзя: в действии нет "
+                                       "«свойство»)" +
+                                       Suggestion(target->text, ItemNames()));
+            }
         }
         return;
     }
@@ -814,7 +874,7 @@ void Checker::CheckLine(const Entry& e, const Line& line) {
         return;
     }
     if (e.head == '#')
-        CheckLocationLine(e, line);
+        CheckLocationLine(line);
     else if (e.head == '$')
         CheckItemLine(e, line);
     else
@@ -986,9 +1046,9 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
     loadNotes_.clear();
     silenced_.clear();
     graph_ = WorldGraph{};
+    graph_.file = path;
     brought_.clear();
     startedActions_.clear();
-    ways_.clear();
 
     {
         std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -1040,6 +1100,7 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
         for (std::size_t i = 0; i < graph_.locations.size(); ++i) {
             g.ScanPos = g.LocationTable[i].Body;
             try {
+                graph_.locations[i].ending = EntryHas(kw::Exit);
                 if (FindInEntry(kw::Name)) {
                     ReadToken();
                     graph_.locations[i].title = U(g.CurrentToken.Text);
@@ -1052,6 +1113,7 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
             }
         }
 
+        CollectExits();
         IndexItemNames();
         const std::vector<Entry> entries = Entries();
         const char* end = Text() + std::strlen(Text());
@@ -1064,12 +1126,23 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
     std::erase_if(diags_, [&](const Diagnostic& d) {
         return d.severity != Severity::Error && silenced_.count({d.file, d.line});
     });
-    report_.diagnostics.insert(report_.diagnostics.end(), diags_.begin(), diags_.end());
+    for (const std::string& f : files) reachedFrom_[f].insert(path);
+    for (const Diagnostic& d : diags_) {
+        if (d.file != path) fromIncludes_.push_back({report_.diagnostics.size(), path});
+        report_.diagnostics.push_back(d);
+    }
     if (first) report_.graph = graph_;
     return continuations_;
 }
 
 }  // namespace
+
+void Checker::NameSharedIncludes() {
+    for (const auto& [at, scenario] : fromIncludes_) {
+        Diagnostic& d = report_.diagnostics[at];
+        if (reachedFrom_[d.file].size() > 1) d.text += " (в сценарии «" + scenario + "»)";
+    }
+}
 
 bool Report::HasErrors() const {
     return std::any_of(diagnostics.begin(), diagnostics.end(),
@@ -1088,6 +1161,7 @@ Report CheckScenario(const std::string& path) {
         if (!seen.insert(ec ? queue[i] : canonical.string()).second) continue;
         for (std::string& next : checker.Run(queue[i], i == 0)) queue.push_back(std::move(next));
     }
+    checker.NameSharedIncludes();
     return report;
 }
 

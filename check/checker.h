@@ -47,9 +47,13 @@ struct WorldGraph {
         int item = -1;           // for an item's rule ("переход"): the item index
         int to = -1;             // location index; -1 for a continuation
         std::string way;         // "север", a passage name, "$нож" for an item's rule
+        bool passage = false;    // a "переход" line of the location
         std::string file;        // a continuation's file name, else empty
         bool hidden = false;     // "спрятано"
         bool conditional = false;  // "нужно" an item (the "иначе" target is an exit of its own)
+        std::string needed;      // the item it needs (a conditional exit)
+        bool otherwise = false;  // the "иначе" way of a locked line
+        int line = 0;            // of the line taken, in the location's file; 0 for an item's rule
     };
     struct Item {
         std::string label;
@@ -62,6 +66,7 @@ struct WorldGraph {
         bool event = false;      // "событие": the player cannot type it
         bool startable = false;  // something can start it
     };
+    std::string file;                 // the scenario's own file, as the loader named it
     std::vector<Location> locations;  // in table order: [0] is the start
     std::vector<Exit> exits;
     std::vector<Item> items;

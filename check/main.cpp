@@ -21,7 +21,6 @@
 #include "scenario/command_line.h"
 #include "scenario/file_write.h"
 #include "scenario/map_drawing.h"
-#include "scenario/scenario_file.h"
 #include "scenario/world_map.h"
 
 namespace {
@@ -50,13 +49,7 @@ bool WriteMap(const std::string& scenario, const check::WorldGraph& graph, const
         std::cerr << "mirvol-check: карта не записана: " << out << " — это сам сценарий\n";
         return false;
     }
-    std::vector<std::string> lines;
-    if (!ReadScenarioLines(scenario, lines)) {
-        std::cerr << "mirvol-check: карта не записана: не прочитать " << scenario << '\n';
-        return false;
-    }
-    WorldMap map = BuildWorldMap(lines);
-    check::MarkReachable(map, graph);
+    const WorldMap map = check::MapOfWorld(graph);
     const MapPicture picture = DrawWorldMapWithin(map, kMapBudget);
     if (picture.svg.empty()) {
         std::cerr << "mirvol-check: карта не нарисована: " << picture.error << '\n';

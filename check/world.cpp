@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <utility>
 
 #include "engine/state.h"
 #include "scenario/scenario_file.h"
@@ -25,18 +25,25 @@ WorldGraph TextWorld(const std::vector<std::string>& lines) {
     return graph;
 }
 
-void MarkReachable(WorldMap& map, const WorldGraph& graph) {
-    // The engine knows a label by its first kLabelSize - 1 characters.
-    const auto key = [](const std::string& win) {
-        return win.substr(0, static_cast<std::size_t>(kLabelSize - 1));
-    };
-    std::map<std::string, bool> reachable;
-    for (const WorldGraph::Location& l : graph.locations)
-        reachable.emplace(key(WinFromUtf8(l.label)), l.reachable);
-    for (MapNode& node : map.nodes) {
-        const auto found = reachable.find(key(node.label));
-        node.reachable = found == reachable.end() || found->second;
+WorldMap MapOfWorld(const WorldGraph& graph) {
+    WorldMap map;
+    for (std::size_t i = 0; i < graph.locations.size(); ++i) {
+        const WorldGraph::Location& l = graph.locations[i];
+        map.nodes.push_back({WinFromUtf8(l.label), WinFromUtf8(l.title),
+                             l.file == graph.file ? std::string() : l.file, l.line - 1, i == 0,
+                             l.ending, l.reachable});
     }
+    for (const WorldGraph::Exit& x : graph.exits) {
+        MapEdge edge{x.from, {}, x.to, WinFromUtf8(x.way), x.passage, WinFromUtf8(x.needed),
+                     x.otherwise, x.hidden, WinFromUtf8(x.file), x.line - 1};
+        if (x.item >= 0) {
+            edge.item = WinFromUtf8(graph.items[static_cast<std::size_t>(x.item)].label);
+            edge.caption.clear();
+            edge.line = -1;
+        }
+        map.edges.push_back(std::move(edge));
+    }
+    return map;
 }
 
 }  // namespace mirvol::check

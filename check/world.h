@@ -1,9 +1,6 @@
-// The checker's world on the map: one reachability for the map the editor
-// shows, the map mirvol-check draws and the checker's warnings.
-//
-// The map is laid out from a scenario's text (scenario/world_map.h); which of
-// its locations the player can reach is what the checker found: a location
-// is unreachable on the map exactly when the checker warns that it is.
+// The checker's world on the map: one reading for the map the editor shows,
+// the map mirvol-check draws and the checker's warnings.  A location is
+// unreachable on the map exactly when the checker warns that it is.
 #pragma once
 
 #include <string>
@@ -22,9 +19,9 @@ namespace mirvol::check {
 // loaded.
 WorldGraph TextWorld(const std::vector<std::string>& lines);
 
-// Marks the map's locations as the graph has them: a location the graph
-// knows and cannot reach becomes unreachable, every other one reachable (a
-// text the checker could not load has no unreachable location).
-void MarkReachable(WorldMap& map, const WorldGraph& graph);
+// The map of the world the checker found: every location of the scenario
+// and of its includes, every way out the game takes (item rules' passages
+// among them), and reachable what the checker calls reachable.
+WorldMap MapOfWorld(const WorldGraph& graph);
 
 }  // namespace mirvol::check

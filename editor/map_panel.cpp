@@ -135,8 +135,7 @@ void MapPanel::Refresh() {
     timer_.stop();
     stale_ = false;
     const std::vector<std::string> lines = DocumentLines(*editor_);
-    map_ = BuildWorldMap(lines);
-    check::MarkReachable(map_, check::TextWorld(lines));
+    map_ = check::MapOfWorld(check::TextWorld(lines));
     ++generation_;
     waiting_ = true;
     budget_.start();
@@ -212,7 +211,8 @@ void MapPanel::ShowPicture(MapPicture picture) {
 bool MapPanel::ClickAt(double x, double y) {
     const int node = NodeAt(picture_, x, y);
     if (node < 0) return false;
-    editor_->GoToLine(map_.nodes[static_cast<std::size_t>(node)].line + 1);
+    const MapNode& shown = map_.nodes[static_cast<std::size_t>(node)];
+    if (shown.file.empty()) editor_->GoToLine(shown.line + 1);  // an included file's is not in this text
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "engine/movement.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "engine/actions.h"
 #include "engine/commands.h"
@@ -40,15 +42,14 @@ bool NameWasCut() {
     return g.TokenLength - quotes > static_cast<int>(std::strlen(g.CurrentToken.Text));
 }
 
-// The line continues the game in the file named by the next token, found as
-// an include is (or its encoded ".scc" twin).  No such regular file is
-// script error 13; one that does not load leaves the old game as it was (the
-// loader has said why).
-MoveResult Continue(const char* start) {
-    ReadToken();
-    if (NameWasCut()) ScriptError(err::FileNotFound);  // the cut name is another file's
+// The line continues the game in the way's file, found as an include is (or
+// its encoded ".scc" twin).  No such regular file is script error 13; one
+// that does not load leaves the old game as it was (the loader has said
+// why).
+MoveResult Continue(const char* start, const Way& way) {
+    if (way.fileNameCut) ScriptError(err::FileNotFound);  // the cut name is another file's
     const std::optional<std::filesystem::path> file =
-        FindContinuationFile(g.CurrentToken.Text, ScenarioFolder());
+        FindContinuationFile(way.file.c_str(), ScenarioFolder());
     if (!file) ScriptError(err::FileNotFound);
     if (!LoadScenarioKeepingOld(file->c_str())) {
         g.ScanPos = start;
@@ -59,13 +60,18 @@ MoveResult Continue(const char* start) {
     return Arrive();
 }
 
-}  // namespace
+bool Carried(int slot, Lock lock) {
+    if (lock == Lock::Open) return true;
+    if (lock == Lock::Closed) return false;
+    return PlaceIs(slot, kCarriedPlace);
+}
 
-MoveResult GoDirection(std::uint8_t code, const char* name) {
-    char wanted[kTokenSize];
-    CopyField(wanted, kTokenSize, name);
-    const char* const start = g.ScanPos;
+// The way read from the first line that leads somewhere; ScanPos is left
+// anywhere.
+Way ReadWayHere(std::uint8_t code, const char* wanted, Lock lock) {
+    Way way;
     while (FindInEntry(code)) {
+        way.line = g.TokenStart;
         ReadToken();
         if (code == kw::Passage) {
             if (std::strcmp(g.CurrentToken.Text, wanted) != 0) {
@@ -74,7 +80,13 @@ MoveResult GoDirection(std::uint8_t code, const char* name) {
             }
             ReadToken();
         }
-        if (IsKeyword(kw::Continuation)) return Continue(start);
+        if (IsKeyword(kw::Continuation)) {
+            ReadToken();
+            way.kind = Way::Continuation;
+            way.file = g.CurrentToken.Text;
+            way.fileNameCut = NameWasCut();
+            return way;
+        }
         const char* target = LocationBody(g.CurrentToken.Text);
         if (!target) {
             if (EndsEntry()) break;
@@ -85,21 +97,101 @@ MoveResult GoDirection(std::uint8_t code, const char* name) {
             ReadToken();
             const int item = FindItemIndex(g.CurrentToken.Text);
             if (!item) ScriptError(err::UndefinedLabel);
-            if (!PlaceIs(item - 1, kCarriedPlace)) {
+            way.needed = item - 1;
+            if (!Carried(item - 1, lock)) {
                 ReadToken();
                 if (!IsKeyword(kw::Otherwise)) {
-                    g.ScanPos = start;
-                    ShowLocation();
-                    Say("Не пройти."_cp);
-                    return NotMoved;
+                    way.kind = Way::Blocked;
+                    return way;
                 }
                 ReadToken();
                 target = LocationBody(g.CurrentToken.Text);
                 if (!target) ScriptError(err::UndefinedLabel);
+                way.otherwise = true;
             }
         }
-        g.ScanPos = target;
+        way.kind = Way::Location;
+        way.target = target;
+        return way;
+    }
+    way.line = nullptr;
+    return way;
+}
+
+}  // namespace
+
+Way ReadWay(std::uint8_t code, const char* name, Lock lock) {
+    char wanted[kTokenSize];
+    CopyField(wanted, kTokenSize, name);
+    const CursorKeeper keeper;
+    return ReadWayHere(code, wanted, lock);
+}
+
+std::vector<WayOut> WaysOut(int locationSlot) {
+    std::vector<WayOut> ways;
+    if (locationSlot < 0 || locationSlot >= kTableSlots || !g.LocationTable[locationSlot].Name[0])
+        return ways;
+    const CursorKeeper keeper;
+    const char* const body = g.LocationTable[locationSlot].Body;
+    std::vector<std::pair<std::uint8_t, std::string>> asked;
+    for (std::uint8_t code = kw::North; code <= kw::Down; ++code) asked.emplace_back(code, "");
+    g.ScanPos = body;
+    try {
+        // Every name a passage line gives, as the move compares them.
+        while (FindInEntry(kw::Passage)) {
+            ReadToken();
+            if (EndsEntry()) break;
+            const std::pair<std::uint8_t, std::string> passage{kw::Passage, g.CurrentToken.Text};
+            if (std::find(asked.begin(), asked.end(), passage) == asked.end()) asked.push_back(passage);
+        }
+    } catch (const ScriptFailure&) {
+        // an unclosed quote ends the search as it ends the move's
+    }
+    for (const auto& [code, name] : asked) {
+        g.ScanPos = body;
+        WayOut out;
+        out.code = code;
+        out.name = name;
+        try {
+            out.open = ReadWay(code, name.c_str(), Lock::Open);
+            out.closed = out.open.needed >= 0 ? ReadWay(code, name.c_str(), Lock::Closed) : out.open;
+            // As the list of exits reads it: a direction by its first line,
+            // a passage by the line taken.
+            g.ScanPos = body;
+            if (code != kw::Passage) {
+                out.hidden = FindInEntry(code) && LineHas(kw::Hidden);
+            } else if (out.open.line) {
+                g.ScanPos = out.open.line;
+                ReadToken();  // the keyword
+                ReadToken();  // the name
+                out.hidden = LineHas(kw::Hidden);
+            }
+        } catch (const ScriptFailure&) {
+            continue;
+        }
+        if (out.open.kind != Way::None) ways.push_back(std::move(out));
+    }
+    return ways;
+}
+
+MoveResult GoDirection(std::uint8_t code, const char* name) {
+    const char* const start = g.ScanPos;
+    char wanted[kTokenSize];
+    CopyField(wanted, kTokenSize, name);
+    const Way way = ReadWayHere(code, wanted, Lock::AsPlayed);
+    switch (way.kind) {
+    case Way::Location:
+        g.ScanPos = way.target;
         return Arrive();
+    case Way::Continuation:
+        return Continue(start, way);
+    case Way::Blocked:
+        g.ScanPos = start;
+        ShowLocation();
+        Say("Не пройти."_cp);
+        return NotMoved;
+    case Way::None:
+        break;
     }
     g.ScanPos = start;
     if (code != kw::Passage) Say("Не пройти "_cp);

@@ -3,10 +3,47 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace mirvol {
 
 enum MoveResult { NotMoved = 0, Moved = 1, MovedWithEvents = 2 };
+
+// What a move along one way of the location at ScanPos does, read from its
+// lines exactly as the move reads them.  Nothing is drawn or changed.
+struct Way {
+    enum Kind { None, Location, Blocked, Continuation };
+    Kind kind = None;           // None: no line leads anywhere ("Не пройти")
+    const char* target = nullptr;  // Location: the Body of the location reached
+    const char* line = nullptr;    // the keyword of the line taken
+    int needed = -1;            // the item slot whose carrying was asked; -1: none
+    bool otherwise = false;     // Location reached by "иначе"
+    std::string file;           // Continuation: the file's name as written
+    bool fileNameCut = false;   // Continuation: the name was longer than a token holds
+};
+
+// How a line locked by "нужно" an item is read: as the game stands, or as
+// if the item were carried (Open) or not (Closed).
+enum class Lock { AsPlayed, Open, Closed };
+
+// The way for `code` (a direction, or "переход" with the passage name) out
+// of the location at ScanPos, which is put back.  A faulty line raises the
+// script error the move would raise.
+Way ReadWay(std::uint8_t code, const char* name, Lock lock = Lock::AsPlayed);
+
+// Every way out of a location, as the player can take them: each direction
+// and each passage name, with where it leads when the item it needs is
+// carried (open) and when it is not (closed; equal to open for an unlocked
+// way).  A way whose line holds a script error is left out.
+struct WayOut {
+    std::uint8_t code = 0;      // the direction's keyword code, or "переход"'s
+    std::string name;           // the passage name; empty for a direction
+    Way open;
+    Way closed;
+    bool hidden = false;        // left out of the list of exits
+};
+std::vector<WayOut> WaysOut(int locationSlot);
 
 // Takes the first line of the location at ScanPos that leads somewhere for
 // `code`: a direction (2..7, empty name) or "переход" (31) with the passage

@@ -118,11 +118,8 @@ void TransformItem(int slot) {
 // The first "переход" line takes the player to its location: answers that
 // location's Body, or nullptr without such a line.
 const char* TakePassage(int slot) {
-    ToBody(slot);
-    if (!FindInEntry(kw::Passage)) return nullptr;
-    ReadToken();
-    const char* body = LocationBody(g.CurrentToken.Text);
-    if (!body) ScriptError(err::UndefinedLabel);
+    const char* body = ItemPassage(slot);
+    if (!body) return nullptr;
     g.ScanPos = body;
     ShowLocation();
     if (EntryHas(kw::Exit)) CloseGameWindow();
@@ -130,6 +127,16 @@ const char* TakePassage(int slot) {
 }
 
 }  // namespace
+
+const char* ItemPassage(int slot) {
+    const CursorKeeper keeper;
+    ToBody(slot);
+    if (!FindInEntry(kw::Passage)) return nullptr;
+    ReadToken();
+    const char* body = LocationBody(g.CurrentToken.Text);
+    if (!body) ScriptError(err::UndefinedLabel);
+    return body;
+}
 
 int ItemUse(int slot, const char* verbText) {
     const char* const resting = g.ScanPos;

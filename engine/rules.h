@@ -10,4 +10,9 @@ namespace mirvol {
 // Body; a location marked "выход" closes the game window at once).
 int ItemUse(int slot, const char* verbText);
 
+// Where the item's rules take the player: the Body of the location its first
+// "переход" line names, or nullptr without such a line.  A line that names
+// no location is script error 7.  ScanPos is put back.
+const char* ItemPassage(int slot);
+
 }  // namespace mirvol

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -214,6 +215,7 @@ MapPicture LaidOut(const WorldMap& map) {
         nodes.push_back(node);
     }
     int files = 0;
+    std::map<std::string, Agnode_t*> items;  // the items whose rules move the player
     for (const MapEdge& e : map.edges) {
         Agnode_t* to = nullptr;
         if (e.to >= 0) {
@@ -226,7 +228,20 @@ MapPicture LaidOut(const WorldMap& map) {
             Set(to, "style", "filled");
             Set(to, "fillcolor", "#eeeeee");
         }
-        Agedge_t* edge = agedge(g, nodes[static_cast<std::size_t>(e.from)], to, nullptr, 1);
+        Agnode_t* from = nullptr;
+        if (e.from >= 0) {
+            from = nodes[static_cast<std::size_t>(e.from)];
+        } else if (Agnode_t*& item = items[e.item]; item) {
+            from = item;
+        } else {
+            const std::string id = "i" + std::to_string(items.size());
+            item = from = agnode(g, const_cast<char*>(id.c_str()), 1);
+            Set(item, "label", "$" + Label(e.item));
+            Set(item, "shape", "ellipse");
+            Set(item, "style", "filled");
+            Set(item, "fillcolor", "#e8f4e8");
+        }
+        Agedge_t* edge = agedge(g, from, to, nullptr, 1);
         Set(edge, "label", EdgeText(e));
         if (!e.needed.empty()) {
             Set(edge, "style", "dashed");
@@ -302,7 +317,7 @@ MapPicture DrawGridMap(const WorldMap& map, const std::string& why) {
            "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
     // The arrows first, from centre to the edge of the target's box.
     for (const MapEdge& e : map.edges) {
-        if (e.to < 0 || e.to == e.from) continue;
+        if (e.to < 0 || e.from < 0 || e.to == e.from) continue;  // the grid draws ways between locations
         const MapBox& a = picture.boxes[static_cast<std::size_t>(e.from)];
         const MapBox& b = picture.boxes[static_cast<std::size_t>(e.to)];
         const double ax = a.x + a.width / 2, ay = a.y + a.height / 2;

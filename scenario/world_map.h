@@ -1,16 +1,6 @@
-// The world's map: the locations of a scenario text and the ways between
-// them, as the game moves the player.  The editor lays it out and draws it;
-// this part knows nothing of drawing.
-//
-// A location's exits are read as the game reads them: for each direction the
-// first line in the entry that holds the direction keyword followed by a
-// location label (or "продолжение" and a file) is the one the player takes;
-// for a passage, the first such line per passage name.  "нужно" and an item
-// after the target lock the way; "иначе" and a label give where the player
-// goes instead.  "спрятано" on the line keeps it out of the list of exits.
-// The start is the first location.  Which locations the player can reach is
-// the checker's to say (check/world.h): the map is built with every location
-// reachable.
+// The world's map: the locations of a scenario and the ways between them,
+// as the game moves the player.  The checker fills it from what the engine
+// reads (check/world.h); the editor and mirvol-check lay it out and draw it.
 #pragma once
 
 #include <string>
@@ -19,16 +9,18 @@
 namespace mirvol {
 
 struct MapNode {
-    std::string label;  // Windows-1251, as the outline gives it
+    std::string label;  // Windows-1251, as the table holds it
     std::string title;  // the first "имя" text; empty when none
-    int line;           // 0-based line of the head
+    std::string file;   // the included file its head stands in; empty: the scenario's own
+    int line;           // 0-based line of the head in its file
     bool start;         // the game starts here
     bool final;         // arriving ends the game ("выход" in the entry)
     bool reachable;     // the player can get here (as the checker found)
 };
 
 struct MapEdge {
-    int from;             // node index
+    int from;             // node index; -1 for an item's rule
+    std::string item;     // the item whose rule ("переход") moves the player
     int to;               // node index; -1 for a continuation
     std::string caption;  // the direction keyword as the line folds it, or
                           // the passage name
@@ -37,15 +29,12 @@ struct MapEdge {
     bool otherwise;       // the "иначе" way of a locked line
     bool hidden;          // "спрятано" on the line
     std::string file;     // the continuation's file; empty otherwise
-    int line;             // 0-based line it stands on
+    int line;             // 0-based line it stands on; -1 for an item's rule
 };
 
 struct WorldMap {
-    std::vector<MapNode> nodes;  // in the order of the text
-    std::vector<MapEdge> edges;  // by node, then by line
+    std::vector<MapNode> nodes;  // in the order of the text, includes read in place
+    std::vector<MapEdge> edges;
 };
-
-// Builds the map of the lines (Windows-1251, without line ends).
-WorldMap BuildWorldMap(const std::vector<std::string>& lines);
 
 }  // namespace mirvol

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,19 @@ struct Case {
     std::vector<std::string> expected;
 };
 
+// Writes each case's files in the working folder, checks s.scn and expects
+// exactly the case's diagnostics.
+void ExpectEach(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        for (const auto& [name, text] : c.files) std::ofstream(name, std::ios::binary) << ScenarioBytes(text);
+        const Report report = CheckScenario("s.scn");
+        EXPECT_TRUE(report.ran);
+        EXPECT_EQ(Formatted(report), c.expected);
+        for (const auto& file : c.files) fs::remove(file.first);
+    }
+}
+
 TEST_F(CheckerTest, Diagnostics) {
     const std::string longText(130, 'a');
     const Case cases[] = {
@@ -64,7 +78,10 @@ TEST_F(CheckerTest, Diagnostics) {
         {"needed item and alternative naming nothing",
          {{"s.scn", "#зал\n СЕВЕР кухня НУЖНО ключ ИНАЧЕ подвал\n#кухня\n ЮГ зал\n"}},
          {"s.scn:2:20: ошибка: нет предмета с меткой «ключ»",
-          "s.scn:2:31: ошибка: нет локации «подвал»"}},
+          "s.scn:2:31: ошибка: нет локации «подвал»",
+          // the game stops at the faulty line with a script error: nobody gets through
+          "s.scn:3:1: предупреждение: локация «#кухня» недостижима: к ней не ведёт ни выход, "
+          "ни переход из «#зал»"}},
         {"misspelled requirement words: the way is always open, the condition weaker",
          {{"s.scn", "#зал\n СЕВЕР зал НУНО ключ\n$ключ\n РАСПОЛОЖЕНИЕ зал\n"
                     "@открыть\n НУЖНО ключ ИНВЕНТАР\n"}},
@@ -156,14 +173,50 @@ TEST_F(CheckerTest, Diagnostics) {
          {{"s.scn", "#зал\n \"не проверять\"\n ВОСОК зал\n ВОСОК зал\n"}},
          {"s.scn:4:2: предупреждение: неизвестное слово «восок»; может быть, «восток»?"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        for (const auto& [name, text] : c.files) Write(name, ScenarioBytes(text));
-        const Report report = CheckScenario("s.scn");
-        EXPECT_TRUE(report.ran);
-        EXPECT_EQ(Formatted(report), c.expected);
-        for (const auto& file : c.files) fs::remove(file.first);
-    }
+    ExpectEach(cases);
+}
+
+// Scenarios that play correctly, each once read differently by the checker
+// than by the game: the checker now says what the game does.
+TEST_F(CheckerTest, ReadsAsTheGamePlays) {
+    const Case cases[] = {
+        {"a transform by the property the action asked: the word names no item",
+         {{"s.scn", "#кузница\n ПЕРЕХОД молот кузница\n$подкова\n ИМЯ \"подкова\"\n"
+                    " РАСПОЛОЖЕНИЕ кузница\n СВОЙСТВО железное гвоздь\n$гвоздь\n ИМЯ \"гвоздь\"\n"
+                    "@перековать\n НУЖНО ПРЕДМЕТ СВОЙСТВО железное\n"
+                    " ДЕЙСТВИЕ ПРЕДМЕТ ПРЕВРАЩАЕТСЯ изделие\n"}},
+         {}},
+        {"without a property asked, such a word is still a mistake",
+         {{"s.scn", "#кузница\n$подкова\n РАСПОЛОЖЕНИЕ кузница\n"
+                    "@перековать\n ДЕЙСТВИЕ подкова ПРЕВРАЩАЕТСЯ изделие\n"}},
+         {"s.scn:5:32: ошибка: нет предмета «изделие» (превратить по свойству нельзя: в "
+          "действии нет «свойство»)"}},
+        {"an item that starts carried, its place written as a text",
+         {{"s.scn", "#зал\n$фонарь\n РАСПОЛОЖЕНИЕ \"#inve\"\n"}},
+         {}},
+        {"an exit on the line of the location's name",
+         {{"s.scn", "#зал\n ИМЯ \"Зал\" СЕВЕР кухня\n#кухня\n"}},
+         {}},
+        {"an exit into a location of an included file",
+         {{"s.scn", "#зал\n СЕВЕР кухня\n^part.scn\n"}, {"part.scn", "#кухня\n ЮГ зал\n"}},
+         {}},
+        {"only the first line of a way is taken, wherever it stands",
+         {{"s.scn", "#зал\n ИМЯ \"Зал\" СЕВЕР кухня\n СЕВЕР сад\n#кухня\n#сад\n"}},
+         {"s.scn:5:1: предупреждение: локация «#сад» недостижима: к ней не ведёт ни выход, "
+          "ни переход из «#зал»"}},
+        {"an item's rule moves the player by its first passage line only",
+         {{"s.scn", "#зал\n#кухня\n#сад\n$лампа\n РАСПОЛОЖЕНИЕ зал\n ДЕЙСТВИЕ тереть\n"
+                    " ПЕРЕХОД кухня\n ПЕРЕХОД сад\n"}},
+         {"s.scn:3:1: предупреждение: локация «#сад» недостижима: к ней не ведёт ни выход, "
+          "ни переход из «#зал»"}},
+        {"an include shared by two parts: its warning names the part",
+         {{"s.scn", "#зал\n СЕВЕР ПРОДОЛЖЕНИЕ \"two.scn\"\n^common.scn\n@звон2\n ДЕЙСТВИЕ звон\n"},
+          {"two.scn", "#двор\n^common.scn\n"},
+          {"common.scn", "@звон\n СОБЫТИЕ\n"}},
+         {"common.scn:1:1: предупреждение: действие «@звон» ничто не запускает: это «событие», "
+          "а его не называет ни локация, ни «иначе», ни «действие» (в сценарии «two.scn»)"}},
+    };
+    ExpectEach(cases);
 }
 
 // Files that are not code page 866 with CR LF line ends.
@@ -175,6 +228,8 @@ TEST_F(CheckerTest, FileForms) {
     };
     const Bytes cases[] = {
         {"UTF-8", "#зал\r\n ИМЯ \"Большой зал\"\r\n",
+         {"s.scn:1:2: ошибка: файл в кодировке UTF-8, а сценарий пишется в кодировке 866"}},
+        {"UTF-8 with a single letter", "#я\r\n",
          {"s.scn:1:2: ошибка: файл в кодировке UTF-8, а сценарий пишется в кодировке 866"}},
         {"LF line ends", ScenarioBytes("#зал\n СЕВЕР зал\n").erase(4, 1),
          {"s.scn:1:5: ошибка: строка кончается одним LF, без CR: игра прочтёт лишь первую "
@@ -224,13 +279,13 @@ TEST_F(CheckerTest, TextCutIsAnError) {
     }
 }
 
-// The example game has no error.
-TEST_F(CheckerTest, ExampleGameHasNoError) {
+// The example game has no error and no warning.
+TEST_F(CheckerTest, ExampleGameIsClean) {
     fs::current_path(MIRVOL_EXAMPLES);
     const Report report = CheckScenario("lighthouse.scn");
     EXPECT_TRUE(report.ran);
     for (const Diagnostic& d : report.diagnostics)
-        EXPECT_NE(d.severity, Severity::Error) << FormatDiagnostic(d);
+        EXPECT_EQ(d.severity, Severity::Note) << FormatDiagnostic(d);
     ASSERT_FALSE(report.graph.locations.empty());
     for (const auto& location : report.graph.locations) EXPECT_TRUE(location.reachable) << location.label;
 }

@@ -49,8 +49,7 @@ std::vector<std::string> Unreachable(const WorldMap& map) {
 struct WorldCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;  // name, UTF-8 text; s.scn is the scenario
-    std::vector<std::string> warned;  // every unreachable location the checker names
-    std::vector<std::string> mapped;  // those of them the map of s.scn shows
+    std::vector<std::string> warned;  // every unreachable location the checker names, and the map shows
 };
 
 void PrintTo(const WorldCase& c, std::ostream* out) { *out << c.name; }
@@ -64,15 +63,11 @@ TEST_P(Agreement, MapAndWarningsNameTheSameLocations) {
     ASSERT_TRUE(report.ran);
     EXPECT_EQ(Warned(report), c.warned);
 
+    EXPECT_EQ(Unreachable(MapOfWorld(report.graph)), c.warned);
+
     std::vector<std::string> lines;
     ASSERT_TRUE(ReadScenarioLines("s.scn", lines));
-    WorldMap saved = BuildWorldMap(lines);
-    MarkReachable(saved, report.graph);
-    EXPECT_EQ(Unreachable(saved), c.mapped);
-
-    WorldMap typed = BuildWorldMap(lines);
-    MarkReachable(typed, TextWorld(lines));
-    EXPECT_EQ(Unreachable(typed), c.mapped);
+    EXPECT_EQ(Unreachable(MapOfWorld(TextWorld(lines))), c.warned);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,55 +75,134 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WorldCase{"OneWayDoor",
                   {{"s.scn", "#холл\n СЕВЕР зал\n#зал\n#сад\n ЮГ холл\n"}},
-                  {"сад"},
                   {"сад"}},
         WorldCase{"LockedDoorAndItsOtherwise",
                   {{"s.scn", "#холл\n СЕВЕР зал НУЖНО ключ ИНАЧЕ сад\n#зал\n#сад\n$ключ\n"
                              " РАСПОЛОЖЕНИЕ сад\n"}},
-                  {},
                   {}},
         // An action never moves the player: naming a location only ends it.
         WorldCase{"ActionNamesALocation",
                   {{"s.scn", "#холл\n#зал\n@идти\n ДЕЙСТВИЕ зал\n"}},
-                  {"зал"},
                   {"зал"}},
         // An item's rule moves the player, once the item can be had.
         WorldCase{"ItemRuleMoves",
                   {{"s.scn", "#холл\n#зал\n$лампа\n РАСПОЛОЖЕНИЕ холл\n ДЕЙСТВИЕ тереть\n"
                              " ПЕРЕХОД зал\n"}},
-                  {},
                   {}},
         WorldCase{"ItemRuleOfAnItemNeverHad",
                   {{"s.scn", "#a\n#b\n СЕВЕР c\n#c\n#d\n$ключ\n ПЕРЕХОД b\n"}},
-                  {"b", "c", "d"},
                   {"b", "c", "d"}},
         // The game takes the first line of a direction that leads somewhere.
         WorldCase{"SecondLineOfADirection",
                   {{"s.scn", "#a\n СЕВЕР b\n СЕВЕР c\n#b\n#c\n"}},
-                  {"c"},
                   {"c"}},
-        // Locations of an included file: the map of s.scn shows its own.
+        // Locations of an included file are on the map as in the game.
         WorldCase{"ThroughAnInclude",
                   {{"s.scn", "#a\n СЕВЕР b\n^part.scn\n#d\n#e\n"},
                    {"part.scn", "#b\n ВОСТОК d\n#c\n"}},
-                  {"c", "e"},
-                  {"e"}},
+                  {"c", "e"}},
         // A continuation leads out of the scenario; what it holds is a game
         // of its own, with its own start.
         WorldCase{"Continuation",
                   {{"s.scn", "#a\n СЕВЕР ПРОДОЛЖЕНИЕ \"два.scn\"\n#b\n"}, {"два.scn", "#x\n"}},
-                  {"b"},
                   {"b"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// A text the checker cannot load (a repeated label) leaves the map unmarked,
-// as no warning names a location.
+// ---- The map's ways: each as the game takes it ----
+
+std::string Describe(const WorldMap& map, const MapEdge& e) {
+    std::string s = e.from >= 0 ? Utf8FromWin(map.nodes[static_cast<std::size_t>(e.from)].label)
+                                : "$" + Utf8FromWin(e.item);
+    s += " -> ";
+    s += e.to >= 0 ? Utf8FromWin(map.nodes[static_cast<std::size_t>(e.to)].label)
+                   : "[" + Utf8FromWin(e.file) + "]";
+    if (!e.caption.empty()) s += " " + Utf8FromWin(e.caption);
+    if (!e.needed.empty()) s += " нужно " + Utf8FromWin(e.needed);
+    if (e.passage) s += " переход";
+    if (e.otherwise) s += " иначе";
+    if (e.hidden) s += " спрятано";
+    return s;
+}
+
+struct MapCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // name, UTF-8 text; s.scn is drawn
+    std::vector<std::string> edges;                          // as Describe gives them
+};
+
+class MapWays : public CheckerTest, public ::testing::WithParamInterface<MapCase> {};
+
+TEST_P(MapWays, AsTheGameTakesThem) {
+    const MapCase& c = GetParam();
+    for (const auto& [name, text] : c.files) Write(name, testing::ScenarioBytes(text));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadScenarioLines("s.scn", lines));
+    const WorldMap map = MapOfWorld(TextWorld(lines));
+    std::vector<std::string> edges;
+    for (const MapEdge& e : map.edges) edges.push_back(Describe(map, e));
+    EXPECT_EQ(edges, c.edges);
+    ASSERT_FALSE(map.nodes.empty());
+    EXPECT_TRUE(map.nodes[0].start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, MapWays,
+    ::testing::Values(
+        MapCase{"OpenAndLocked",
+                {{"s.scn", "#холл\n ИМЯ \"Холл\"\n СЕВЕР зал\n ЮГ сад НУЖНО ключ\n#зал\n юг холл\n"
+                           "#сад\n выход\n$ключ\n"}},
+                {"холл -> зал север", "холл -> сад юг нужно ключ", "зал -> холл юг"}},
+        MapCase{"OtherwiseAndHidden",
+                {{"s.scn", "#a\n во b нужно ключ иначе c\n за c спрятано\n#b\n#c\n$ключ\n"}},
+                {"a -> c во иначе", "a -> b во нужно ключ", "a -> c за спрятано"}},
+        MapCase{"FirstLineOfADirectionCounts",
+                {{"s.scn", "#a\n север нигде\n север b\n север c\n#b\n#c\n"}},
+                {"a -> b север"}},
+        MapCase{"PassagesAndContinuation",
+                {{"s.scn", "#a\n переход дверь b\n переход окно продолжение \"два.scn\"\n#b\n"},
+                 {"два.scn", "#x\n"}},
+                {"a -> b дверь переход", "a -> [два.scn] окно переход"}},
+        MapCase{"ItemRulesMoveThePlayer",
+                {{"s.scn", "#a\n#b\n север c\n#c\n#d\n$ключ\n переход b\n переход d\n"}},
+                {"b -> c север", "$ключ -> b"}},
+        MapCase{"EntryEndsAtAHeadMidLine",
+                {{"s.scn", "#a\n север # b\n юг b\n#b\n"}},
+                {}},
+        // The game finds a direction anywhere in the entry, even on the line
+        // of the location's name.
+        MapCase{"ExitOnTheNameLine",
+                {{"s.scn", "#a\n ИМЯ \"Кухня\" СЕВЕР b\n#b\n"}},
+                {"a -> b север"}},
+        MapCase{"IntoAnInclude",
+                {{"s.scn", "#a\n ВОСТОК b\n^part.scn\n"}, {"part.scn", "#b\n ЗАПАД a\n"}},
+                {"a -> b восток", "b -> a запад"}},
+        MapCase{"NothingAfterTheEnd",
+                {{"s.scn", "#a\n север b\nконецсценария\n#b\n"}},
+                {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(CheckerTest, MapNodesTitleFinalStartAndFile) {
+    Write("part.scn", testing::ScenarioBytes("#c\n"));
+    const WorldMap map = MapOfWorld(TextWorld(
+        {WinFromUtf8("#a"), WinFromUtf8(" имя \"Начало\""), WinFromUtf8(" имя \"Второе\""),
+         WinFromUtf8(" север b"), WinFromUtf8("#b"), WinFromUtf8(" выход"), "^part.scn"}));
+    ASSERT_EQ(map.nodes.size(), 3u);
+    EXPECT_EQ(Utf8FromWin(map.nodes[0].title), "Начало");
+    EXPECT_TRUE(map.nodes[0].start);
+    EXPECT_FALSE(map.nodes[1].start);
+    EXPECT_FALSE(map.nodes[0].final);
+    EXPECT_TRUE(map.nodes[1].final);
+    EXPECT_EQ(map.nodes[1].line, 4);
+    EXPECT_EQ(map.nodes[1].file, "");
+    EXPECT_EQ(map.nodes[2].file, "part.scn");
+    EXPECT_EQ(map.nodes[2].line, 0);
+}
+
+// A text the checker cannot load (a repeated label) has no world to draw.
 TEST_F(CheckerTest, UnloadableTextMarksNothing) {
     const std::vector<std::string> lines = {WinFromUtf8("#a"), WinFromUtf8("#b"), WinFromUtf8("#b")};
     EXPECT_TRUE(TextWorld(lines).locations.empty());
-    WorldMap map = BuildWorldMap(lines);
-    MarkReachable(map, TextWorld(lines));
-    EXPECT_TRUE(Unreachable(map).empty());
+    EXPECT_TRUE(MapOfWorld(TextWorld(lines)).nodes.empty());
 }
 
 // The include lines of a text not yet saved are looked up from the working
@@ -209,12 +283,13 @@ TEST_F(CheckerTest, ProgramWritesTheMap) {
 // places every location; within both it is the full layout.
 TEST(MapBudgetTest, PastTheBudgetTheMapIsAGrid) {
     const auto chain = [](int rooms) {
-        std::vector<std::string> lines;
+        WorldMap map;
         for (int i = 0; i < rooms; ++i) {
-            lines.push_back("#room" + std::to_string(i));
-            lines.push_back(WinFromUtf8(" СЕВЕР room") + std::to_string(i + 1));
+            map.nodes.push_back({"room" + std::to_string(i), {}, {}, 2 * i, i == 0, false, true});
+            if (i + 1 < rooms)
+                map.edges.push_back({i, {}, i + 1, WinFromUtf8("север"), false, {}, false, false, {}, 2 * i + 1});
         }
-        return BuildWorldMap(lines);
+        return map;
     };
     struct Case {
         const char* id;

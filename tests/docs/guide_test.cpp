@@ -12,7 +12,9 @@
 //   - "! caption: text" are exactly the message boxes it raised;
 //   - "= ЧТО МЫ ВИДИМ: a, b", "= ИНВЕНТАРЬ: ...", "= ВЫХОДЫ: ..." are the
 //     last listing of that pane, "= ОКНО: открыто|закрыто" the window.
-// Files are written as authors store them: code page 866, CR LF.
+// Files are written as authors store them: code page 866, CR LF.  An
+// example that does not show a mistake is a sound game: mirvol-check finds
+// no error and no warning in it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "check/explore_report.h"
+#include "check/checker.h"
 #include "controller/controller.h"
 #include "engine/codepage.h"
 #include "engine/keywords.h"
@@ -315,6 +318,38 @@ TEST_P(GuideExampleTest, PlaysAsShown) {
     EXPECT_TRUE(expected == actual) << "guide.md:" << example.line << ": the guide shows\n"
                                     << Join(expected) << "but it plays as\n```игра\n"
                                     << Join(actual) << "```";
+}
+
+// The section of the guide an example stands in: its "## " heading.
+std::string SectionOf(const Example& example) {
+    std::istringstream in(ReadFile(MIRVOL_GUIDE));
+    std::string line, section;
+    for (int number = 1; number <= example.line && std::getline(in, line); ++number)
+        if (line.rfind("## ", 0) == 0) section = line.substr(3);
+    return section;
+}
+
+// An example of the section of common mistakes, or one whose play raises a
+// message box, shows a mistake; every other one is a sound game, and the
+// checker finds nothing wrong with it.
+bool ShowsAMistake(const Example& example) {
+    return SectionOf(example) == "Частые ошибки" ||
+           std::any_of(example.play.begin(), example.play.end(),
+                       [](const std::string& l) { return l.rfind("! ", 0) == 0; });
+}
+
+TEST_P(GuideExampleTest, PassesTheChecker) {
+    const Example& example = GetParam();
+    if (ShowsAMistake(example)) GTEST_SKIP() << "the example shows a mistake";
+    for (const ScenarioFile& f : example.files) {
+        std::ofstream(dir / f.name, std::ios::binary) << WinToDos(testing::WinText(f.text));
+    }
+    const check::Report report = check::CheckScenario(std::string(kMainFile));
+    std::string said;
+    for (const check::Diagnostic& d : report.diagnostics)
+        if (d.severity != check::Severity::Note) said += check::FormatDiagnostic(d) + "\n";
+    EXPECT_TRUE(report.ran);
+    EXPECT_EQ(said, "") << "guide.md:" << example.line;
 }
 
 std::string ExampleName(const ::testing::TestParamInfo<Example>& info) {

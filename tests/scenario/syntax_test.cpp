@@ -8,7 +8,6 @@
 #include "scenario/outline.h"
 #include "scenario/syntax.h"
 #include "scenario/unicode.h"
-#include "scenario/world_map.h"
 
 using namespace mirvol;
 
@@ -133,77 +132,5 @@ TEST(Outline, EntriesIncludesAndTheEnd) {
 }
 
 // ---- World map ----
-
-// One edge, in words: "from -> to caption [needed] flags".
-std::string Describe(const WorldMap& map, const MapEdge& e) {
-    std::string s = Utf8FromWin(map.nodes[static_cast<std::size_t>(e.from)].label) + " -> ";
-    s += e.to >= 0 ? Utf8FromWin(map.nodes[static_cast<std::size_t>(e.to)].label)
-                   : "[" + Utf8FromWin(e.file) + "]";
-    s += " " + Utf8FromWin(e.caption);
-    if (!e.needed.empty()) s += " нужно " + Utf8FromWin(e.needed);
-    if (e.passage) s += " переход";
-    if (e.otherwise) s += " иначе";
-    if (e.hidden) s += " спрятано";
-    return s;
-}
-
-struct MapCase {
-    const char* name;
-    std::vector<std::string> text;            // UTF-8 lines
-    std::vector<std::string> edges;           // as Describe gives them
-};
-
-class Map : public ::testing::TestWithParam<MapCase> {};
-
-// Which locations can be reached is the checker's (tests/check): the map
-// alone leaves every location reachable.
-TEST_P(Map, Edges) {
-    const MapCase& c = GetParam();
-    const WorldMap map = BuildWorldMap(WinLines(c.text));
-    std::vector<std::string> edges;
-    for (const MapEdge& e : map.edges) edges.push_back(Describe(map, e));
-    EXPECT_EQ(edges, c.edges);
-    for (const MapNode& n : map.nodes) EXPECT_TRUE(n.reachable) << Utf8FromWin(n.label);
-    ASSERT_FALSE(map.nodes.empty());
-    EXPECT_TRUE(map.nodes[0].start);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Worlds, Map,
-    ::testing::Values(
-        MapCase{"OpenAndLocked",
-                {"#холл", " ИМЯ \"Холл\"", " СЕВЕР зал", " ЮГ сад НУЖНО ключ", "#зал", " юг холл",
-                 "#сад", " выход"},
-                {"холл -> зал север", "холл -> сад юг нужно ключ", "зал -> холл юг"}},
-        MapCase{"OtherwiseAndHidden",
-                {"#a", " во b нужно ключ иначе c", " за c спрятано", "#b", "#c"},
-                {"a -> c во иначе", "a -> b во нужно ключ", "a -> c за спрятано"}},
-        MapCase{"FirstLineOfADirectionCounts",
-                {"#a", " север нигде", " север b", " север c", "#b", "#c"},
-                {"a -> b север"}},
-        MapCase{"PassagesAndContinuation",
-                {"#a", " переход дверь b", " переход окно продолжение \"два.scn\"", "#b"},
-                {"a -> b дверь переход", "a -> [два.scn] окно переход"}},
-        MapCase{"ItemRulesDrawNoWay",
-                {"#a", "#b", " север c", "#c", "#d", "$ключ", " переход b"},
-                {"b -> c север"}},
-        MapCase{"EntryEndsAtAHeadMidLine",
-                {"#a", " север # b", " юг b", "#b"},
-                {}},
-        MapCase{"NothingAfterTheEnd",
-                {"#a", " север b", "конецсценария", "#b"},
-                {}}),
-    [](const auto& row) { return std::string(row.param.name); });
-
-TEST(MapNodes, TitleFinalAndStart) {
-    const WorldMap map = BuildWorldMap(WinLines({"#a", " имя \"Начало\"", " имя \"Второе\"", "#b", " выход"}));
-    ASSERT_EQ(map.nodes.size(), 2u);
-    EXPECT_EQ(Utf8FromWin(map.nodes[0].title), "Начало");
-    EXPECT_TRUE(map.nodes[0].start);
-    EXPECT_FALSE(map.nodes[1].start);
-    EXPECT_FALSE(map.nodes[0].final);
-    EXPECT_TRUE(map.nodes[1].final);
-    EXPECT_EQ(map.nodes[1].line, 3);
-}
 
 }  // namespace
