@@ -321,12 +321,16 @@ TEST(MapBudgetTest, PastTheBudgetTheMapIsAGrid) {
     }
 }
 
-// mirvol-check --map of a chain of 3,000 rooms: the grid, said on the
-// standard error, at once.
-TEST_F(CheckerTest, ProgramMapOfAChainOfThreeThousandRooms) {
+// mirvol-check --map of the largest world a game holds, 128 rooms with six
+// ways out each: the grid, said on the standard error, at once.
+TEST_F(CheckerTest, ProgramMapOfTheLargestWorld) {
     std::string text;
-    for (int i = 0; i < 3000; ++i)
-        text += "#room" + std::to_string(i) + "\n СЕВЕР room" + std::to_string(i + 1) + "\n";
+    const char* const ways[] = {"СЕВЕР", "ЮГ", "ВОСТОК", "ЗАПАД", "ВВЕРХ", "ВНИЗ"};
+    const int steps[] = {1, 127, 2, 3, 5, 7};
+    for (int i = 0; i < 128; ++i) {
+        text += "#room" + std::to_string(i) + "\n";
+        for (int w = 0; w < 6; ++w) text += std::string(" ") + ways[w] + " room" + std::to_string((i + steps[w]) % 128) + "\n";
+    }
     Write("s.scn", testing::ScenarioBytes(text));
     int status = -1;
     const auto start = std::chrono::steady_clock::now();
@@ -336,7 +340,7 @@ TEST_F(CheckerTest, ProgramMapOfAChainOfThreeThousandRooms) {
         << output;
     const std::optional<std::string> map = XmlText(testing::FileBytes("map.svg"));
     ASSERT_TRUE(map);
-    for (const char* label : {"room0", "room1500", "room2999"}) EXPECT_NE(map->find(label), std::string::npos);
+    for (const char* label : {"room0", "room64", "room127"}) EXPECT_NE(map->find(label), std::string::npos);
 }
 
 // A map that cannot be written, or a call that names no single scenario:
