@@ -199,7 +199,8 @@ struct Entry {
 
 class Checker : public SilentDisplay {
 public:
-    explicit Checker(Report& report) : report_(report) {}
+    Checker(Report& report, std::string gameFolder)
+        : report_(report), gameFolder_(std::move(gameFolder)) {}
 
     // Display: only the boxes matter; the loader's come here.
     void MessageBox(std::string_view text, std::string_view caption) override;
@@ -215,6 +216,7 @@ private:
     Report& report_;
     std::map<std::string, std::set<std::string>> reachedFrom_;  // include file: scenarios
     std::vector<std::pair<std::size_t, std::string>> fromIncludes_;  // diagnostic, scenario
+    std::string gameFolder_;  // where relative names are looked up first
     bool loading_ = false;
     std::vector<Diagnostic> diags_;
     std::set<std::pair<std::string, int>> silenced_;  // file, line
@@ -382,7 +384,7 @@ bool Checker::Load(const std::string& path) {
     loading_ = true;
     bool loaded = false;
     try {
-        loaded = LoadScenario(path.c_str());
+        loaded = LoadScenario(path.c_str(), gameFolder_);
     } catch (const ScriptFailure&) {
         loaded = false;
     }
@@ -555,7 +557,7 @@ void Checker::CheckWay(const Line& line, std::size_t at) {
             return;
         }
         const std::optional<fs::path> found = FindContinuationFile(
-            file->text, fs::path(g.ScenarioFile).parent_path());
+            file->text, fs::path(g.ScenarioFile).parent_path(), g.LookupFolder);
         if (!found) {
             Error(*file, "нет файла продолжения " + Q(file->text) +
                              " (он ищется в рабочей папке игры и в папке сценария)");
@@ -1149,9 +1151,9 @@ bool Report::HasErrors() const {
                        [](const Diagnostic& d) { return d.severity == Severity::Error; });
 }
 
-Report CheckScenario(const std::string& path) {
+Report CheckScenario(const std::string& path, const std::string& gameFolder) {
     Report report;
-    Checker checker(report);
+    Checker checker(report, gameFolder);
     EngineStash stash(checker);
     std::vector<std::string> queue{path};
     std::set<std::string> seen;
@@ -1165,9 +1167,9 @@ Report CheckScenario(const std::string& path) {
     return report;
 }
 
-WorldGraph ScenarioWorld(const std::string& path) {
+WorldGraph ScenarioWorld(const std::string& path, const std::string& gameFolder) {
     Report report;
-    Checker checker(report);
+    Checker checker(report, gameFolder);
     EngineStash stash(checker);
     checker.Run(path, true);
     return report.graph;

@@ -81,13 +81,13 @@ struct Report {
 };
 
 // Checks the scenario file and, after it, every continuation file it names
-// (each once).  Relative names are taken from the working folder, as the
-// game takes them.
-Report CheckScenario(const std::string& path);
+// (each once).  Relative names are taken from `gameFolder` (the working
+// folder when empty), as the game takes them.
+Report CheckScenario(const std::string& path, const std::string& gameFolder = {});
 
 // The world of one scenario file alone, its continuations left unread: the
 // graph CheckScenario gives for it.  No locations when it cannot be loaded.
-WorldGraph ScenarioWorld(const std::string& path);
+WorldGraph ScenarioWorld(const std::string& path, const std::string& gameFolder = {});
 
 // "PATH:LINE:COLUMN: ошибка: TEXT" ("предупреждение", "примечание").
 std::string FormatDiagnostic(const Diagnostic& d);

@@ -1,28 +1,21 @@
 #include "check/world.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
 #include "engine/state.h"
-#include "scenario/scenario_file.h"
+#include "scenario/document.h"
 #include "scenario/unicode.h"
 
 namespace mirvol::check {
 
 namespace fs = std::filesystem;
 
-WorldGraph TextWorld(const std::vector<std::string>& lines) {
+WorldGraph TextWorld(const std::vector<std::string>& lines, const std::string& gameFolder) {
     // The copy stands alone in a folder of its own: an include name that the
-    // working folder lacks finds nothing beside it either.
-    std::error_code ec;
-    std::string folder = (fs::temp_directory_path(ec) / "mirvol-world-XXXXXX").string();
-    if (ec || !::mkdtemp(folder.data())) return {};
-    const std::string copy = (fs::path(folder) / "scenario.scn").string();
-    WorldGraph graph;
-    if (WriteScenarioLines(copy, lines)) graph = ScenarioWorld(copy);
-    fs::remove_all(folder, ec);
-    return graph;
+    // game folder lacks finds nothing beside it either.
+    const TextCopy copy(lines, "scenario.scn");
+    return copy.ok() ? ScenarioWorld(copy.Path(), gameFolder) : WorldGraph{};
 }
 
 WorldMap MapOfWorld(const WorldGraph& graph) {

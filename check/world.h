@@ -14,10 +14,10 @@ namespace mirvol::check {
 // The world of a text not yet saved (Windows-1251 lines, as the editor holds
 // them), read as the game would read it saved: a copy goes to a temporary
 // folder of its own, is checked and removed.  Its include lines are looked
-// up from the working folder (the editor keeps it at the scenario's), as the
-// game looks them up.  No locations when the copy cannot be written or
-// loaded.
-WorldGraph TextWorld(const std::vector<std::string>& lines);
+// up from `gameFolder` (the scenario's folder; the working folder when
+// empty), as the game looks them up.  No locations when the copy cannot be
+// written or loaded.
+WorldGraph TextWorld(const std::vector<std::string>& lines, const std::string& gameFolder = {});
 
 // The map of the world the checker found: every location of the scenario
 // and of its includes, every way out the game takes (item rules' passages

@@ -73,14 +73,14 @@ GameController::~GameController() {
     if (g.Out == &display_) SetDisplay(nullptr);
 }
 
-bool GameController::RunFromEditor(const std::string& fileName) {
+bool GameController::RunFromEditor(const std::string& fileName, const std::string& gameFolder) {
     if (!CanOpen(fileName)) {
         CannotOpen();
         return false;
     }
     bool started = false;
     try {
-        started = RunScenario(fileName);
+        started = RunScenario(fileName, gameFolder);
         if (started) ShowLocationKeepingCursor();
     } catch (...) {
         CloseGameWindow();
@@ -89,11 +89,11 @@ bool GameController::RunFromEditor(const std::string& fileName) {
     return started;
 }
 
-bool GameController::RunScenario(const std::string& fileName) {
+bool GameController::RunScenario(const std::string& fileName, const std::string& gameFolder) {
     ReleaseScenarioText();
     bool started = false;
     try {
-        started = StartGame(fileName.c_str());
+        started = StartGame(fileName.c_str(), gameFolder);
     } catch (...) {
         ReleaseScenarioText();  // an abandoned load leaves no game
         throw;
@@ -138,7 +138,7 @@ void GameController::Close() {
     });
 }
 
-bool GameController::NewGame(const std::string& fileName) {
+bool GameController::NewGame(const std::string& fileName, const std::string& gameFolder) {
     if (!CanOpen(fileName)) {
         CannotOpen();
         return false;
@@ -148,7 +148,7 @@ bool GameController::NewGame(const std::string& fileName) {
         ReleaseScenarioText();
         bool loaded = false;
         try {
-            loaded = LoadScenario(fileName.c_str());
+            loaded = LoadScenario(fileName.c_str(), gameFolder);
         } catch (...) {
             ReleaseScenarioText();
             throw;
@@ -179,11 +179,16 @@ void GameController::About() {
 
 bool GameController::PlayAgain() {
     if (scenarioFile_.empty()) return false;
-    const std::string fileName = scenarioFile_;  // a copy: the run sets it anew
+    const std::string fileName = scenarioFile_;  // copies: the run sets them anew
+    const std::string gameFolder = gameFolder_;
+    return RunAfresh(fileName, gameFolder);
+}
+
+bool GameController::RunAfresh(const std::string& fileName, const std::string& gameFolder) {
     bool started = false;
     RunGuarded([&] {
         ClearPanes();
-        started = RunFromEditor(fileName);
+        started = RunFromEditor(fileName, gameFolder);
     });
     return started;
 }
@@ -241,7 +246,7 @@ bool GameController::LoadGame(const std::string& fileName) {
             // loaded, and must be as it was.
             bool loaded = false;
             if (CanOpen(saved.playingFile))
-                RunGuarded([&] { loaded = LoadScenario(saved.playingFile.c_str()); });
+                RunGuarded([&] { loaded = LoadScenario(saved.playingFile.c_str(), gameFolder_); });
             if (!loaded || PlayingHash() != saved.playingHash) {
                 PutBack(before);
                 Refuse(std::string("Файл продолжения изменился после сохранения игры: "_cp) +
@@ -289,7 +294,7 @@ bool GameController::Restart() {
         const bool playing = HasScenario();
         if (playing) TakeSnapshot(before);
         bool loaded = false;
-        RunGuarded([&] { loaded = LoadScenario(scenarioFile_.c_str()); });
+        RunGuarded([&] { loaded = LoadScenario(scenarioFile_.c_str(), gameFolder_); });
         if (!loaded) {
             if (playing) PutBack(before);
             return false;
@@ -334,6 +339,7 @@ void GameController::StopRecording() {
 
 void GameController::Began(std::string_view line) {
     scenarioFile_ = AbsoluteName(g.ScenarioFile);
+    gameFolder_ = g.LookupFolder;
     scenarioText_ = g.ScenarioText;
     scenarioHashed_ = false;
     undo_.clear();

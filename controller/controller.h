@@ -56,11 +56,18 @@ public:
 
     // The editor's "Запустить" after its save: the file must open for reading
     // ("Не открыть файл", "Error"), then RunScenario and, when the game
-    // started, ShowLocation.  A failure hides the game window.
-    bool RunFromEditor(const std::string& fileName);
+    // started, ShowLocation.  A failure hides the game window.  The game's
+    // relative names are looked up from `gameFolder` (loader.h); empty: the
+    // working folder.
+    bool RunFromEditor(const std::string& fileName, const std::string& gameFolder = {});
 
-    // Releases the text, StartGame, shows the window when it started.
-    bool RunScenario(const std::string& fileName);
+    // RunFromEditor into emptied panes: the windowed front ends' start of a
+    // new game, so that nothing of an earlier game stays above it.
+    bool RunAfresh(const std::string& fileName, const std::string& gameFolder);
+
+    // Releases the text, StartGame from `gameFolder` (empty: the working
+    // folder), shows the window when it started.
+    bool RunScenario(const std::string& fileName, const std::string& gameFolder = {});
 
     // Enter in the command field or "Run": the command is Windows-1251.
     // Answers true when the command ran to its end (the window then selects
@@ -70,8 +77,9 @@ public:
     bool RunGame(std::string_view command);
 
     void Close();                               // "Close"
-    // "Новая" with a chosen file; true when the new game started.
-    bool NewGame(const std::string& fileName);
+    // "Новая" with a chosen file; true when the new game started.  Names in
+    // it are looked up as for RunScenario.
+    bool NewGame(const std::string& fileName, const std::string& gameFolder = {});
     void Exit();                                // "Выход"
     void About();                               // "О программе"
 
@@ -143,6 +151,7 @@ private:
 
     Display& display_;
     std::string scenarioFile_;         // the file started last, absolute
+    std::string gameFolder_;           // where its relative names are looked up first
     std::shared_ptr<char[]> scenarioText_;  // its text as it started
     std::uint64_t scenarioHash_ = 0;        // the hash of that text, once asked
     bool scenarioHashed_ = false;

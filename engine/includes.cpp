@@ -15,21 +15,24 @@ bool IsRegular(const fs::path& path) {
 
 }  // namespace
 
-std::optional<fs::path> FindIncludeFile(const std::string& name, const fs::path& folder) {
+std::optional<fs::path> FindIncludeFile(const std::string& name, const fs::path& folder,
+                                        const fs::path& gameFolder) {
     if (name.empty()) return std::nullopt;
     const fs::path path(name);
-    if (IsRegular(path)) return path;
+    const fs::path first = path.is_relative() && !gameFolder.empty() ? gameFolder / path : path;
+    if (IsRegular(first)) return first;
     if (path.is_relative() && !folder.empty() && IsRegular(folder / path)) return folder / path;
     return std::nullopt;
 }
 
-std::optional<fs::path> FindContinuationFile(const std::string& name, const fs::path& folder) {
-    if (std::optional<fs::path> found = FindIncludeFile(name, folder)) return found;
+std::optional<fs::path> FindContinuationFile(const std::string& name, const fs::path& folder,
+                                             const fs::path& gameFolder) {
+    if (std::optional<fs::path> found = FindIncludeFile(name, folder, gameFolder)) return found;
     if (name.empty()) return std::nullopt;
     fs::path encoded(name);
     if (encoded.extension() == ".scc") return std::nullopt;
     encoded.replace_extension(".scc");
-    return FindIncludeFile(encoded.string(), folder);
+    return FindIncludeFile(encoded.string(), folder, gameFolder);
 }
 
 }  // namespace mirvol

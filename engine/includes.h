@@ -9,8 +9,9 @@
 // holding a zero byte, is unusable: it names no file (a cut name could open
 // the wrong one).
 //
-// A name is looked up from the working folder first, then, when it is
-// relative, from the folder of the file holding the include line.  Only
+// A relative name is looked up from the game's folder first (the working
+// folder when none is given), then from the folder of the file holding the
+// include line; an absolute name is taken as it stands.  Only
 // regular files count: a folder, a device or a pipe is never opened.
 #pragma once
 
@@ -59,16 +60,20 @@ private:
     bool usable_ = true;   // no zero byte, not too long
 };
 
-// The file an include name stands for, or nothing: `name` itself when it is
-// a regular file, else `folder`/`name` for a relative name when that is one.
+// The file an include name stands for, or nothing: `gameFolder`/`name`
+// (`name` itself when `gameFolder` is empty or `name` is absolute) when it
+// is a regular file, else `folder`/`name` for a relative name when that is
+// one.
 std::optional<std::filesystem::path> FindIncludeFile(const std::string& name,
-                                                     const std::filesystem::path& folder);
+                                                     const std::filesystem::path& folder,
+                                                     const std::filesystem::path& gameFolder = {});
 
 // The file a continuation names: looked up as an include is (`folder` is
 // the folder of the scenario playing); when there is no such file, the same
 // name with the extension ".scc" (a game shipped encoded) is looked up the
 // same way.
 std::optional<std::filesystem::path> FindContinuationFile(const std::string& name,
-                                                          const std::filesystem::path& folder);
+                                                          const std::filesystem::path& folder,
+                                                          const std::filesystem::path& gameFolder = {});
 
 }  // namespace mirvol

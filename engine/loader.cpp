@@ -106,7 +106,7 @@ void Include(Load& load, std::FILE* file, const std::filesystem::path& folder,
         ScriptErrorAt(err::CannotInclude, caret);
 
     FileIdentity id{};
-    const std::optional<std::filesystem::path> found = FindIncludeFile(*name, folder);
+    const std::optional<std::filesystem::path> found = FindIncludeFile(*name, folder, g.LookupFolder);
     if (!found) ScriptErrorAt(err::CannotInclude, caret);
     const std::filesystem::path& path = *found;
     File included = OpenRegularFile(path.string(), &id);
@@ -237,7 +237,7 @@ bool ReadScenarioFile(char*& destination, const char* fileName) {
     return read;
 }
 
-bool LoadScenario(const char* fileName) {
+bool LoadScenario(const char* fileName, const std::filesystem::path& gameFolder) {
     g.ScenarioText.reset();
     char* block = g.TextAllocationFails ? nullptr : new (std::nothrow) char[kTextSize];
     if (!block) {
@@ -247,6 +247,7 @@ bool LoadScenario(const char* fileName) {
     }
     g.ScenarioText.reset(block);
     g.ScenarioFile = fileName ? fileName : "";
+    g.LookupFolder = gameFolder.string();
     g.IncludeDepth = 0;
     ForgetErrorPlace();
     try {
@@ -286,8 +287,8 @@ bool LoadScenario(const char* fileName) {
     }
 }
 
-bool StartGame(const char* fileName) {
-    if (!LoadScenario(fileName)) return false;
+bool StartGame(const char* fileName, const std::filesystem::path& gameFolder) {
+    if (!LoadScenario(fileName, gameFolder)) return false;
     ReadToken();
     g.MainPane = kMainPaneId;
     g.SightPane = kSightPaneId;
@@ -302,9 +303,10 @@ bool LoadScenarioKeepingOld(const char* fileName) {
         ShowLoadError("No Memory");
         return false;
     }
+    const std::string gameFolder = g.LookupFolder;
     Exchange(*saved);  // the old game out of the way, a clean one in its place
     try {
-        if (LoadScenario(fileName)) return true;  // the old text goes with `saved`
+        if (LoadScenario(fileName, gameFolder)) return true;  // the old text goes with `saved`
     } catch (...) {
         Exchange(*saved);
         throw;

@@ -27,16 +27,20 @@ namespace mirvol {
 // Memory", "Error Loading", "Нет локаций", caption "Error") and answers
 // false; script errors 1, 5, 6 and 9 propagate.  Any failure leaves no game:
 // the text is released and the tables are empty.
-bool LoadScenario(const char* fileName);
+// `gameFolder` is where the game's relative include and continuation names
+// are looked up first (includes.h); empty for the working folder.  It is kept
+// in g.LookupFolder for the continuations of the game.
+bool LoadScenario(const char* fileName, const std::filesystem::path& gameFolder = {});
 
 // The box's text for a cut (Windows-1251): the limit and how many
 // characters were left out.
 std::string TextCutMessage(const TextCut& cut);
 
 // LoadScenario, one ReadToken (the '#'), then the four pane ids.
-bool StartGame(const char* fileName);
+bool StartGame(const char* fileName, const std::filesystem::path& gameFolder = {});
 
-// For a game that goes on in another file: loads it as LoadScenario does.
+// For a game that goes on in another file: loads it as LoadScenario does,
+// from the same game folder.
 // On success the old text is released.  On failure (false, or a script
 // error, which still propagates) the old text, the tables, HelpAllowed,
 // DropAllowed, GameOver, ScanPos and CurrentToken are as before, so the old

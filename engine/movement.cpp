@@ -49,7 +49,7 @@ bool NameWasCut() {
 MoveResult Continue(const char* start, const Way& way) {
     if (way.fileNameCut) ScriptError(err::FileNotFound);  // the cut name is another file's
     const std::optional<std::filesystem::path> file =
-        FindContinuationFile(way.file.c_str(), ScenarioFolder());
+        FindContinuationFile(way.file.c_str(), ScenarioFolder(), g.LookupFolder);
     if (!file) ScriptError(err::FileNotFound);
     if (!LoadScenarioKeepingOld(file->c_str())) {
         g.ScanPos = start;

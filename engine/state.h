@@ -74,6 +74,8 @@ struct GameState {
                                            // shared so that a saved state can
                                            // keep the text it belongs to
     std::string ScenarioFile;              // the file it was loaded from, as named
+    std::string LookupFolder;              // where relative file names are looked up
+                                           // first; empty: the working folder
     bool HelpAllowed = true;               // cleared by "nohelp"
     bool DropAllowed = true;               // cleared by "nodrop"/"подключить"
     int IncludeDepth = 0;                  // files being read, nested
