@@ -20,6 +20,7 @@ public:
 
 protected:
     AddResult Write(const std::string& scenario) override;
+    char Head() const override { return '@'; }
 
 private:
     QLineEdit* label_ = nullptr;

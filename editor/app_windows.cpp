@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
 #include "controller/controller.h"
 
 namespace mirvol {
@@ -65,8 +67,8 @@ QWidget& AppWindows::OpenArgument(const QString& path) {
         return *editor_;
     }
     const std::string fileName = FileName(QFileInfo(path).absoluteFilePath());
-    EnterFolderOf(fileName);
-    if (!game_->Controller().RunFromEditor(fileName)) return *editor_;
+    const std::string folder = std::filesystem::path(fileName).parent_path().string();
+    if (!game_->Controller().RunAfresh(fileName, folder)) return *editor_;
     game_->installEventFilter(new EditorOnGameHide(game_.get(), editor_.get()));
     return *game_;
 }

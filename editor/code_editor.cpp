@@ -1,6 +1,7 @@
 #include "editor/code_editor.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTextBlock>
@@ -54,6 +55,9 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), margin_(new Li
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         if (!placed_.empty()) PlaceMarks();
     });
+    // Tab moves on to the next control, as everywhere in the window;
+    // Ctrl+Tab types a tab character.
+    setTabChangesFocus(true);
     UpdateMarginWidth();
     MarkCurrentLine();
 }
@@ -84,6 +88,13 @@ void CodeEditor::resizeEvent(QResizeEvent* event) {
 bool CodeEditor::event(QEvent* event) {
     // A changed font (zoom) changes the margin's width.
     if (event->type() == QEvent::FontChange) UpdateMarginWidth();
+    if (event->type() == QEvent::KeyPress && !isReadOnly()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+            insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+    }
     return QPlainTextEdit::event(event);
 }
 

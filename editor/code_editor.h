@@ -1,6 +1,7 @@
 // The scenario text area: a plain text editor with the line numbers in a
 // margin on its left, the current line marked, marks beside the lines that
-// have something to say (a tooltip on the mark), and zoom.
+// have something to say (a tooltip on the mark), and zoom.  Tab leaves the
+// text for the next control; Ctrl+Tab types a tab character.
 #pragma once
 
 #include <QMap>

@@ -15,6 +15,7 @@ DiagnosticsPanel::DiagnosticsPanel(QWidget* parent) : QWidget(parent) {
     summary_->setWordWrap(true);  // a long summary never widens the window
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("DiagnosticsList"));
+    list_->setAccessibleName(QStringLiteral("Результаты проверки"));
     list_->setToolTip(QStringLiteral("Двойной щелчок — перейти к строке"));
     layout->addWidget(summary_);
     layout->addWidget(list_, 1);
@@ -27,7 +28,11 @@ DiagnosticsPanel::DiagnosticsPanel(QWidget* parent) : QWidget(parent) {
 
 void DiagnosticsPanel::AddRow(const check::Diagnostic& d) {
     rows_.push_back(d);
-    const QString text = QString::fromUtf8(check::FormatDiagnostic(d));
+    check::Diagnostic shown = d;
+    const std::string prefix = folder_ + '/';
+    if (!folder_.empty() && shown.file.compare(0, prefix.size(), prefix) == 0)
+        shown.file.erase(0, prefix.size());
+    const QString text = QString::fromUtf8(check::FormatDiagnostic(shown));
     auto* item = new QListWidgetItem(text, list_);
     if (d.severity == check::Severity::Error)
         item->setForeground(Qt::darkRed);

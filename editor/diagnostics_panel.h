@@ -47,6 +47,10 @@ public:
     // Activates a row, as a double-click does.
     void ActivateRow(int row);
 
+    // The folder the rows name their files from: a file in it or below is
+    // shown by its name from there (the diagnostics keep absolute names).
+    void SetFolder(const std::string& folder) { folder_ = folder; }
+
 signals:
     // The rows were filled again or emptied.
     void Changed();
@@ -61,6 +65,7 @@ private:
     QLabel* summary_ = nullptr;
     QListWidget* list_ = nullptr;
     std::vector<check::Diagnostic> rows_;
+    std::string folder_;
 };
 
 }  // namespace mirvol

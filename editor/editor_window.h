@@ -1,35 +1,42 @@
 // The editor: the program's main window with the scenario text, the
 // scenario file commands, the templates' menu and the run button.
 //
-// The editor owns the current scenario.  Its name is kept as an absolute
-// path (the bare "noname.scn" is resolved when it is created), so it names
-// the same file whatever the working directory becomes later.  The working
-// directory follows the folder of the scenario chosen with "Открыть" or
-// "Сохранить как ..." and of the scenario being run, so include lines,
-// continuations and a later "Создать" are taken from there.
+// The window is a view of one Document (scenario/document.h): the file's
+// name, kind, encoding, read-only reason and unsaved state live there, and
+// so does the one rule of what each command needs before it runs.  File
+// names are absolute; nothing here changes the process's working folder:
+// the scenario's folder is handed to the game and the checker as the place
+// its include lines and continuations are looked up from.
 //
 // What is given to "Открыть" is looked at before it is shown: code page 866
 // text opens as it is; UTF-8 opens converted and is written back in code
-// page 866 only when the author agrees (the original kept beside it); an
-// encoded scenario is offered for play; binary files, folders, devices and
-// files far too large are refused.  A file that cannot be written back
-// unchanged (no write permission, characters a scenario file cannot hold)
-// opens read-only: it is run as it is and never saved over.  Unsaved edits
-// show in the title bar, are asked about before they would be lost and are
-// kept in a recovery file every few seconds.
+// page 866 only when the author agrees (the original kept beside it); a
+// walkthrough is UTF-8 and stays so; an encoded scenario is offered for
+// play; binary files, folders, devices and files far too large are refused.
+// A file that cannot be written back unchanged opens read-only: it is run
+// and checked as shown (from a copy of the text) and never saved over.
+// Unsaved edits show in the title bar, are asked about before they would be
+// lost and are kept in a recovery file every few seconds.
 #pragma once
 
 #include <QMainWindow>
+
+#include <memory>
+#include <optional>
 
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "check/checker.h"
+#include "scenario/document.h"
+#include "scenario/file_kind.h"
 
 #include "platform/platform.h"
 
 class QAction;
+class QByteArray;
+class QFileInfo;
 class QDockWidget;
 class QCloseEvent;
 class QLabel;
@@ -50,7 +57,6 @@ class MapPanel;
 class OutlinePanel;
 class RecoveryFile;
 class TextLimitNote;
-struct FileCheck;
 
 // What the templates use of the editor.
 class EditorServices {
@@ -75,8 +81,15 @@ public:
     // edits; false (a box shown) when the entry must not be appended.
     virtual bool SaveBeforeAppend() = 0;
 
-    // After an entry was appended: reloads the text and shows its end.
+    // After an entry was appended: reloads the text, the view staying put.
     virtual void ShowAppended() = 0;
+
+    // Brings the editor forward with the cursor on the entry appended last.
+    virtual void RevealAppended() = 0;
+
+    // The 1-based line of the text's entry with this head ('#', '$', '@')
+    // and label (Windows-1251, as typed), or nothing when there is none.
+    virtual std::optional<int> LineOfEntry(char head, const std::string& label) const = 0;
 
     // The boxes and dialogs.
     virtual Platform& platform() = 0;
@@ -101,12 +114,14 @@ public:
                  GameController* game);
 
     // EditorServices.
-    const std::string& CurrentScenarioName() const override { return currentName_; }
+    const std::string& CurrentScenarioName() const override { return doc_.FileName(); }
     void LoadProg() override;
     void OpenScenario() override;
     void ForgetScenario() override;
     bool SaveBeforeAppend() override;
     void ShowAppended() override;
+    void RevealAppended() override;
+    std::optional<int> LineOfEntry(char head, const std::string& label) const override;
     Platform& platform() override { return platform_; }
 
     // When the text area holds unsaved edits, asks whether to save them
@@ -118,10 +133,13 @@ public:
     void OfferRecovery();
 
     // Whether the text area holds edits not yet saved.
-    bool IsModified() const { return modified_; }
+    bool IsModified() const { return doc_.IsModified(); }
 
     // Why the current file is never written back ("" when it may be).
-    const QString& ReadOnlyReason() const { return readOnly_; }
+    QString ReadOnlyReason() const { return QString::fromStdString(doc_.ReadOnlyReason()); }
+
+    // The file shown.
+    const Document& Doc() const { return doc_; }
 
     // The commands, as the menus and buttons run them.
     void NewScenario();   // "Создать"
@@ -175,8 +193,27 @@ protected:
 
 private:
     void BuildMenus();
+    void BuildScenarioMenu();
     void BuildEditMenu();
+    void BuildFindItems(QMenu* edit);
     void BuildViewMenu(QMenu* view);
+    void BuildAddMenu();
+    // What `command` needs, done: a refusal shown (nothing), a save made
+    // (Need::Nothing, or nothing when it failed); Need::FromMemory is left
+    // to the command.
+    std::optional<Need> Prepare(DocumentCommand command);
+    // Writes the text to the file in its kind's encoding (a converted file
+    // asks first, its original kept beside it).
+    bool SaveNow();
+    // A copy of the text shown, for a run or a check from memory; nothing
+    // (a box shown) when it cannot be written.
+    std::unique_ptr<TextCopy> CopyOfText();
+    // The absolute form of a file a diagnostic or a run error names; a
+    // copy of the text stands for the file shown.
+    std::string PlaceFile(const std::string& file, const TextCopy* copy) const;
+    // The text area's lines in Windows-1251, as a scenario file holds them.
+    std::vector<std::string> WinLines() const;
+    void ShowWalkthroughResult(const QFileInfo& file, const QByteArray& output);
     void BuildControls();
     void CreatePanels();
     void RestoreLayout();
@@ -191,22 +228,29 @@ private:
     // Connects a menu item or a button to a command run through RunCommand.
     void OnTriggered(QAction* action, void (EditorWindow::*command)());
     void SetCurrent(const std::string& fileName, const QString& shown);
+    // Makes the file current as read: its kind, the encoding it came in and
+    // why it may not be written back.
+    void OpenDocument(const std::string& fileName, const FileCheck& check);
+    void ShowReadOnly(const std::string& fileName);
     void ShowTemplate(QWidget* window);  // "Комнату", "Вещь", "Действие"
     void Box(const QString& text, const QString& caption);
-    // Reads, checks and shows a file; false (a box shown, nothing changed)
+    // Reads, checks and shows a file; nothing (a box shown, nothing changed)
     // when it is not to be shown as text.
-    bool LoadFile(const std::string& fileName);
+    std::optional<FileCheck> LoadFile(const std::string& fileName);
     void ShowText(const std::string& bytes, const FileCheck& check);
     // Replaces the text area's text with a file's: not an edit.
     void SetText(const QString& text);
     void SetModified(bool modified);
-    // Saves the text area to the current file, or under `fileName`.
-    bool SaveTo(const std::string& fileName);
+    // Saves the text area under `fileName` in `encoding`.
+    bool SaveTo(const std::string& fileName, DiskEncoding encoding);
     void UpdateTitle();
+    // The Document's mark of unsaved edits, from the text's undo steps.
+    void UpdateModified();
     void KeepRecovery();
 
     Platform& platform_;
-    std::string currentName_;
+    Document doc_;
+    std::unique_ptr<TextCopy> runCopy_;  // the text a game runs from memory
     CodeEditor* memo_ = nullptr;
     Highlighter* highlighter_ = nullptr;
     FindBar* findBar_ = nullptr;
@@ -225,13 +269,12 @@ private:
     QWidget* itemTemplate_ = nullptr;
     QWidget* actionTemplate_ = nullptr;
     GameController* game_ = nullptr;
-    bool utf8_ = false;   // the current file is UTF-8, shown converted
-    QString readOnly_;    // why the current file is never written back
     RecoveryFile* recovery_ = nullptr;
     QTimer* recoveryTimer_ = nullptr;
-    bool unsavedSinceKept_ = false;
-    bool loading_ = false;
-    bool modified_ = false;  // edits not yet saved  // the text area is being filled from a file  // edits since the recovery file was written
+    bool unsavedSinceKept_ = false;  // edits since the recovery file was written
+    QString recoveryShown_;          // where the recovery file was kept last
+    bool loading_ = false;           // the text area is being filled from a file
+    int appendedAt_ = -1;            // where the entry appended last begins
 };
 
 }  // namespace mirvol

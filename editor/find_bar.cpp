@@ -17,6 +17,12 @@
 
 namespace mirvol {
 
+namespace {
+
+constexpr int kFieldChars = 20;  // the least the find and replace fields show
+
+}  // namespace
+
 FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent)
     : QWidget(parent), editor_(editor), find_(new QLineEdit(this)), replace_(new QLineEdit(this)),
       wholeWord_(new QCheckBox(QStringLiteral("Слово целиком"), this)),
@@ -26,24 +32,26 @@ FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent)
     find_->setObjectName(QStringLiteral("FindText"));
     replace_->setObjectName(QStringLiteral("ReplaceText"));
     find_->setPlaceholderText(QStringLiteral("Найти"));
+    find_->setAccessibleName(QStringLiteral("Найти"));
+    replace_->setAccessibleName(QStringLiteral("Заменить на"));
     replace_->setPlaceholderText(QStringLiteral("Заменить на"));
 
     auto* findRow = new QHBoxLayout;
     findRow->setContentsMargins(0, 0, 0, 0);
     findRow->addWidget(new QLabel(QStringLiteral("Найти:"), this));
     findRow->addWidget(find_, 1);
-    QPushButton* next = TextSideButton(QStringLiteral("Далее"), this);
-    QPushButton* previous = TextSideButton(QStringLiteral("Назад"), this);
+    QPushButton* next = TextSideButton(QStringLiteral("Да&лее"), this);
+    QPushButton* previous = TextSideButton(QStringLiteral("&Назад"), this);
     next->setToolTip(QStringLiteral("F3"));
     previous->setToolTip(QStringLiteral("Shift+F3"));
     findRow->addWidget(next);
     findRow->addWidget(previous);
     findRow->addWidget(wholeWord_);
     findRow->addWidget(matchCase_);
-    findRow->addWidget(message_);
     auto* close = new QToolButton(this);
     close->setText(QStringLiteral("✕"));
     close->setToolTip(QStringLiteral("Esc"));
+    close->setAccessibleName(QStringLiteral("Закрыть поиск"));
     close->setFocusPolicy(Qt::TabFocus);
     findRow->addWidget(close);
 
@@ -51,8 +59,8 @@ FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent)
     replaceLayout->setContentsMargins(0, 0, 0, 0);
     replaceLayout->addWidget(new QLabel(QStringLiteral("Заменить:"), replaceRow_));
     replaceLayout->addWidget(replace_, 1);
-    QPushButton* one = TextSideButton(QStringLiteral("Заменить"), replaceRow_);
-    QPushButton* all = TextSideButton(QStringLiteral("Заменить все"), replaceRow_);
+    QPushButton* one = TextSideButton(QStringLiteral("За&менить"), replaceRow_);
+    QPushButton* all = TextSideButton(QStringLiteral("Заменить вс&е"), replaceRow_);
     replaceLayout->addWidget(one);
     replaceLayout->addWidget(all);
     replaceLayout->addStretch(0);
@@ -61,6 +69,10 @@ FindBar::FindBar(QPlainTextEdit* editor, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(findRow);
     layout->addWidget(replaceRow_);
+    // "Не найдено" goes under the field, which keeps room for a word or two.
+    layout->addWidget(message_);
+    for (QLineEdit* field : {find_, replace_})
+        field->setMinimumWidth(field->fontMetrics().averageCharWidth() * kFieldChars);
 
     wholeWord_->setFocusPolicy(Qt::TabFocus);
     matchCase_->setFocusPolicy(Qt::TabFocus);

@@ -85,8 +85,8 @@ MapPanel::MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent)
     scroll->setAlignment(Qt::AlignCenter);
     scroll->setBackgroundRole(QPalette::Base);
     auto* tools = new QHBoxLayout;
-    QPushButton* update = TextSideButton(QStringLiteral("Обновить"), this);
-    QPushButton* save = TextSideButton(QStringLiteral("Сохранить картинку ..."), this);
+    QPushButton* update = TextSideButton(QStringLiteral("О&бновить"), this);
+    QPushButton* save = TextSideButton(QStringLiteral("Сохранить &картинку ..."), this);
     save->setObjectName(QStringLiteral("MapExport"));
     tools->addWidget(update);
     tools->addWidget(save);
@@ -135,7 +135,7 @@ void MapPanel::Refresh() {
     timer_.stop();
     stale_ = false;
     const std::vector<std::string> lines = DocumentLines(*editor_);
-    map_ = check::MapOfWorld(check::TextWorld(lines));
+    map_ = check::MapOfWorld(check::TextWorld(lines, gameFolder_));
     ++generation_;
     waiting_ = true;
     budget_.start();

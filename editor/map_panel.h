@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 #include "scenario/map_drawing.h"
 #include "scenario/world_map.h"
@@ -34,6 +35,9 @@ public:
     // Reads the text and starts laying the map out; Refreshed() when the
     // picture is in place.
     void Refresh();
+
+    // The folder the scenario's include lines are looked up from.
+    void SetGameFolder(const std::string& folder) { gameFolder_ = folder; }
 
     // Refresh, and waits for the picture (at most the budget).
     void RefreshNow();
@@ -81,6 +85,7 @@ private:
     MapPicture picture_;
     std::unique_ptr<QSvgRenderer> renderer_;
     bool stale_ = true;
+    std::string gameFolder_;
 };
 
 }  // namespace mirvol

@@ -51,6 +51,8 @@ OutlinePanel::OutlinePanel(CodeEditor* editor, QWidget* parent)
     setObjectName(QStringLiteral("Outline"));
     filter_->setObjectName(QStringLiteral("OutlineFilter"));
     filter_->setPlaceholderText(QStringLiteral("Метка (Ctrl+L)"));
+    filter_->setAccessibleName(QStringLiteral("Метка"));
+    tree_->setAccessibleName(QStringLiteral("Записи сценария"));
     filter_->setClearButtonEnabled(true);
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
@@ -91,7 +93,7 @@ void OutlinePanel::AddEntries(QTreeWidgetItem* const groups[kGroupCount],
         // The included file's entries, as the loader would read them; the
         // name is the file's bytes, which the text area shows converted.
         const std::filesystem::path folder = std::filesystem::path(scenarioFile_).parent_path();
-        const std::optional<std::filesystem::path> found = FindIncludeFile(WinToDos(e.label), folder);
+        const std::optional<std::filesystem::path> found = FindIncludeFile(WinToDos(e.label), folder, folder);
         if (!found) {
             item->setText(0, item->text(0) + QStringLiteral(" — нет файла"));
             continue;

@@ -23,6 +23,7 @@ public:
 
 protected:
     AddResult Write(const std::string& scenario) override;
+    char Head() const override { return '#'; }
 
 private:
     void BuildMenu();

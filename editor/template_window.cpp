@@ -34,19 +34,31 @@ TemplateWindow::TemplateWindow(EditorServices& editor, const QString& caption, i
     layout->addWidget(client_);
 }
 
-void TemplateWindow::AddEntry() {
+bool TemplateWindow::AddEntry() {
+    // An entry whose label the text has already is not added twice.
+    const QString label = client_->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
+    if (const std::optional<int> line = editor_.LineOfEntry(Head(), ToWin(label))) {
+        Box(QStringLiteral("Запись «%1%2» уже есть в сценарии, в строке %3.\nНовая запись не добавлена.")
+                .arg(QLatin1Char(Head()))
+                .arg(label.trimmed())
+                .arg(*line),
+            QStringLiteral("Warning"));
+        return false;
+    }
     // The entry goes after the text as the author sees it; when that cannot
     // be saved nothing is appended and the typed text stays.
-    if (!editor_.CurrentScenarioName().empty() && !editor_.SaveBeforeAppend()) return;
+    if (!editor_.CurrentScenarioName().empty() && !editor_.SaveBeforeAppend()) return false;
     const AddResult result = Write(editor_.CurrentScenarioName());
     if (const std::optional<AddMessage> message = MessageFor(result))
         Box(FromWin(message->text), FromWin(message->caption));
     if (result == AddResult::Added) editor_.ShowAppended();
+    return result == AddResult::Added;
 }
 
 void TemplateWindow::AddAndClose() {
-    AddEntry();
+    const bool added = AddEntry();
     close();
+    if (added) editor_.RevealAppended();
 }
 
 void TemplateWindow::Label(const QString& text, int x, int y) {

@@ -35,10 +35,10 @@ public:
     // the editor reload its text and show the new entry when it was added.
     // A failed save or append leaves the editor's text as it is.  The fields
     // keep their contents.
-    void AddEntry();
+    bool AddEntry();  // true when the entry was added
 
     // "Добавить и закрыть": AddEntry, then hides the window, also after a
-    // warning.
+    // warning; the editor shows the entry added.
     void AddAndClose();
 
     // "Очистить": empties every field and unticks every box.
@@ -51,6 +51,8 @@ protected:
 
     // Appends the form's entry to `scenario` ("" when none is open).
     virtual AddResult Write(const std::string& scenario) = 0;
+    // The head of the form's entries: '#', '$' or '@'.
+    virtual char Head() const = 0;
 
     // Controls on the client area, named and placed.
     void Label(const QString& text, int x, int y);

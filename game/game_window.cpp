@@ -1,6 +1,8 @@
 #include "game/game_window.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,9 +16,11 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "controller/controller.h"
@@ -27,7 +31,7 @@ namespace mirvol {
 namespace {
 
 // The settings the window keeps between runs.
-const QString kPositionKey = QStringLiteral("game/position");
+const QString kPositionKey = QStringLiteral("game/geometry");
 const QString kFontSizeKey = QStringLiteral("game/fontSize");
 
 // The panes' font sizes in points: the usual one and the range the player
@@ -68,7 +72,19 @@ QPlainTextEdit* MakePane(QWidget* parent, int columns, int rows, const QString& 
 
 }  // namespace
 
+namespace {
+
+// A screen reader takes the game window for a window, not for a pane.
+QAccessibleInterface* GameWindowAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("mirvol::GameWindow") || !object->isWidgetType()) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
+}  // namespace
+
 GameWindow::GameWindow(Platform& platform) : platform_(platform) {
+    static const bool installed = (QAccessible::installFactory(GameWindowAccessible), true);
+    (void)installed;
     setWindowTitle(QStringLiteral("Мирвол 3.0 for WINDOWS"));
     BuildControls();
     controller_ = std::make_unique<GameController>(*this);
@@ -77,24 +93,36 @@ GameWindow::GameWindow(Platform& platform) : platform_(platform) {
 }
 
 GameWindow::~GameWindow() {
-    if (isVisible()) Settings().setValue(kPositionKey, pos());
+    if (isVisible()) Settings().setValue(kPositionKey, saveGeometry());
 }
 
 void GameWindow::BuildMenus(QVBoxLayout* layout) {
     auto* menuBar = new QMenuBar(this);
-    BuildGameMenu(menuBar->addMenu(QStringLiteral("Игра")));
+    QMenu* game = menuBar->addMenu(QStringLiteral("&Игра"));
+    BuildGameMenu(game);
     // The font keys work wherever the focus is in the window.
-    QMenu* view = menuBar->addMenu(QStringLiteral("Вид"));
-    QAction* larger = view->addAction(QStringLiteral("Крупнее"));
+    QMenu* view = menuBar->addMenu(QStringLiteral("&Вид"));
+    QAction* larger = view->addAction(QStringLiteral("&Крупнее"));
     larger->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     connect(larger, &QAction::triggered, this, [this] { ChangeFontSize(1); });
-    QAction* smaller = view->addAction(QStringLiteral("Мельче"));
+    QAction* smaller = view->addAction(QStringLiteral("&Мельче"));
     smaller->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
     connect(smaller, &QAction::triggered, this, [this] { ChangeFontSize(-1); });
     addActions({larger, smaller});
-    connect(menuBar->addAction(QStringLiteral("О программе")), &QAction::triggered, this,
+    connect(menuBar->addAction(QStringLiteral("&О программе")), &QAction::triggered, this,
             &GameWindow::About);
     layout->setMenuBar(menuBar);
+    OpenMenuBarWithF10(this, menuBar);
+    // A menu left with Escape gives the keys back to the command field, so
+    // the next command typed is not taken by the menu bar.
+    for (QMenu* menu : {game, view})
+        connect(menu, &QMenu::aboutToHide, this, [this, menuBar] {
+            QTimer::singleShot(0, this, [this, menuBar] {
+                if (QApplication::activePopupWidget()) return;  // another menu opened
+                if (!focusWidget() || focusWidget() == menuBar || menuBar->hasFocus())
+                    commandField_->setFocus();
+            });
+        });
 }
 
 void GameWindow::BuildControls() {
@@ -124,8 +152,11 @@ void GameWindow::BuildControls() {
         "выход — закончить игру\n"
         "Стрелки вверх и вниз — прежние команды; Ctrl+плюс, Ctrl+минус — размер шрифта"));
     commandField_->installEventFilter(this);
-    runButton_ = new QPushButton(QStringLiteral("Run"), this);
-    closeButton_ = new QPushButton(QStringLiteral("Close"), this);
+    runButton_ = new QPushButton(QStringLiteral("&Run"), this);
+    closeButton_ = new QPushButton(QStringLiteral("&Close"), this);
+    // The captions are the game's own; screen readers hear what they do.
+    runButton_->setAccessibleName(QStringLiteral("Выполнить команду"));
+    closeButton_->setAccessibleName(QStringLiteral("Закрыть игру"));
     snapshotList_ = new QListWidget(this);
     snapshotList_->hide();
     // Named after the controls they stand for, so that tests can find them.
@@ -174,27 +205,27 @@ void GameWindow::BuildControls() {
 }
 
 void GameWindow::BuildGameMenu(QMenu* game) {
-    connect(game->addAction(QStringLiteral("Новая")), &QAction::triggered, this,
+    connect(game->addAction(QStringLiteral("&Новая")), &QAction::triggered, this,
             &GameWindow::NewGame);
     game->addSeparator();
-    QAction* save = game->addAction(QStringLiteral("Сохранить игру…"));
+    QAction* save = game->addAction(QStringLiteral("&Сохранить игру…"));
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, &GameWindow::SaveGame);
-    QAction* load = game->addAction(QStringLiteral("Загрузить игру…"));
+    QAction* load = game->addAction(QStringLiteral("&Загрузить игру…"));
     load->setShortcut(QKeySequence::Open);
     connect(load, &QAction::triggered, this, &GameWindow::LoadGame);
-    QAction* undo = game->addAction(QStringLiteral("Отменить ход"));
+    QAction* undo = game->addAction(QStringLiteral("&Отменить ход"));
     undo->setShortcut(QKeySequence::Undo);
     connect(undo, &QAction::triggered, this, &GameWindow::UndoMove);
-    QAction* restart = game->addAction(QStringLiteral("Начать заново"));
+    QAction* restart = game->addAction(QStringLiteral("Начать з&аново"));
     restart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(restart, &QAction::triggered, this, &GameWindow::RestartGame);
     addActions({save, load, undo, restart});  // their keys work anywhere in the window
-    record_ = game->addAction(QStringLiteral("Записывать прохождение…"));
+    record_ = game->addAction(QStringLiteral("Записывать &прохождение…"));
     record_->setCheckable(true);
     connect(record_, &QAction::triggered, this, &GameWindow::RecordWalkthrough);
     game->addSeparator();
-    connect(game->addAction(QStringLiteral("Выход")), &QAction::triggered, this,
+    connect(game->addAction(QStringLiteral("&Выход")), &QAction::triggered, this,
             &GameWindow::ExitGame);
 }
 
@@ -292,12 +323,10 @@ QPoint GameWindow::PlaceBeside(const QRect& anchor, const QSize& size, const QRe
         placed.moveTopLeft(QPoint(anchor.right() + 1 + kGap, anchor.top()));
     else if (roomLeft >= size.width())
         placed.moveTopLeft(QPoint(anchor.left() - kGap - size.width(), anchor.top()));
-    else if (std::max(roomLeft, roomRight) >= size.width() / 3)  // against the wider side's edge
+    else  // against the wider side's edge: the editor's middle, its text, stays in view
         placed.moveTopLeft(QPoint(roomRight >= roomLeft ? screen.right() + 1 - size.width()
                                                         : screen.left(),
                                   anchor.top()));
-    else
-        placed.moveCenter(anchor.center());
     // Inside the screen, the top-left corner first.
     placed.moveLeft(std::max(screen.left(), std::min(placed.left(), screen.right() + 1 - size.width())));
     placed.moveTop(std::max(screen.top(), std::min(placed.top(), screen.bottom() + 1 - size.height())));
@@ -306,14 +335,8 @@ QPoint GameWindow::PlaceBeside(const QRect& anchor, const QSize& size, const QRe
 
 void GameWindow::Place() {
     placed_ = true;
-    const QVariant remembered = Settings().value(kPositionKey);
-    if (remembered.isValid()) {
-        const QPoint position = remembered.toPoint();
-        if (QGuiApplication::screenAt(position + QPoint(40, 20))) {
-            move(position);
-            return;
-        }
-    }
+    // Qt puts the window back only on a screen that is still there.
+    if (restoreGeometry(Settings().value(kPositionKey).toByteArray())) return;
     if (!anchor_) return;
     const QScreen* screen = anchor_->screen();
     if (!screen) return;
@@ -324,7 +347,9 @@ void GameWindow::Place() {
 }
 
 void GameWindow::hideEvent(QHideEvent* event) {
-    if (placed_ && !event->spontaneous()) Settings().setValue(kPositionKey, pos());
+    // The geometry with its frame, as Qt keeps it: a position alone drifts by
+    // the title bar's height at every start under a window manager.
+    if (placed_ && !event->spontaneous()) Settings().setValue(kPositionKey, saveGeometry());
     QWidget::hideEvent(event);
 }
 
@@ -359,10 +384,7 @@ void GameWindow::RunGame() {
 }
 
 void GameWindow::PlayAgain() {
-    const std::string fileName = controller_->ScenarioFile();
-    if (fileName.empty()) return;
-    EnterFolderOf(fileName);  // include lines and continuations are taken from there
-    controller_->PlayAgain();
+    controller_->PlayAgain();  // from the same game folder
 }
 
 void GameWindow::CloseGame() { controller_->Close(); }
@@ -372,8 +394,8 @@ void GameWindow::NewGame() {
         platform_.OpenFileName(QStringLiteral("*.scn"), QString(), true);
     if (!chosen) return;
     const std::string fileName = FileName(*chosen);
-    EnterFolderOf(fileName);  // continuations are taken from the game's folder
-    controller_->NewGame(fileName);
+    // Its names are looked up from its own folder.
+    controller_->NewGame(fileName, std::filesystem::path(fileName).parent_path().string());
 }
 
 void GameWindow::SaveGame() {

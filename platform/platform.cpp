@@ -5,10 +5,16 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QAction>
 #include <QGridLayout>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTranslator>
 
 #include <exception>
 #include <filesystem>
@@ -29,8 +35,9 @@ QString AppTitleText() {
 // One modal file dialog, owned by no window, starting in the working
 // directory.
 std::optional<QString> RunFileDialog(QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode,
-                                     const QString& pattern, const QString& defaultExt) {
-    QFileDialog dialog(nullptr, QString(), QDir::currentPath(), pattern);
+                                     const QString& folder, const QString& pattern,
+                                     const QString& defaultExt) {
+    QFileDialog dialog(nullptr, QString(), folder, pattern);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(fileMode);
     if (!defaultExt.isEmpty()) dialog.setDefaultSuffix(defaultExt);
@@ -79,14 +86,22 @@ void QtPlatform::MessageBox(const QString& text, const QString& caption,
 
 std::optional<QString> QtPlatform::OpenFileName(const QString& pattern, const QString& defaultExt,
                                                 bool mustExist) {
-    return RunFileDialog(QFileDialog::AcceptOpen,
-                         mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile, pattern,
-                         defaultExt);
+    return Choose(QFileDialog::AcceptOpen, mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile,
+                  pattern, defaultExt);
+}
+
+QtPlatform::QtPlatform() : folder_(QDir::currentPath()) {}
+
+std::optional<QString> QtPlatform::Choose(QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode,
+                                          const QString& pattern, const QString& defaultExt) {
+    std::optional<QString> chosen = RunFileDialog(mode, fileMode, folder_, pattern, defaultExt);
+    if (chosen) folder_ = QFileInfo(*chosen).absolutePath();
+    return chosen;
 }
 
 std::optional<QString> QtPlatform::SaveFileName(const QString& pattern,
                                                 const QString& defaultExt) {
-    return RunFileDialog(QFileDialog::AcceptSave, QFileDialog::AnyFile, pattern, defaultExt);
+    return Choose(QFileDialog::AcceptSave, QFileDialog::AnyFile, pattern, defaultExt);
 }
 
 void QtPlatform::ShowError(const QString& text) {
@@ -142,7 +157,29 @@ bool RunCommand(Platform& platform, const std::function<void()>& command) {
 }
 
 GuardedApplication::GuardedApplication(int& argc, char** argv, Platform& platform)
-    : QApplication(argc, argv), platform_(platform) {}
+    : QApplication(argc, argv), platform_(platform) {
+    InstallRussianQtTexts(*this);
+}
+
+void OpenMenuBarWithF10(QWidget* window, QMenuBar* bar) {
+    auto* open = new QAction(window);
+    open->setShortcut(QKeySequence(Qt::Key_F10));
+    open->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(open);
+    QObject::connect(open, &QAction::triggered, bar, [bar] {
+        if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().constFirst());
+    });
+}
+
+bool InstallRussianQtTexts(QCoreApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -167,15 +204,6 @@ std::string FileName(const QString& path) { return QFile::encodeName(path).toStd
 
 QString ShownFileName(const std::string& fileName) {
     return QFile::decodeName(QByteArray::fromStdString(fileName));
-}
-
-bool EnterFolderOf(const std::string& fileName) {
-    std::error_code ec;
-    const std::filesystem::path folder =
-        std::filesystem::absolute(std::filesystem::path(fileName), ec).parent_path();
-    if (ec || folder.empty()) return false;
-    std::filesystem::current_path(folder, ec);
-    return !ec;
 }
 
 }  // namespace mirvol

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,7 @@
 
 #include "engine/sourcemap.h"
 
+class QMenuBar;
 class QMessageBox;
 
 namespace mirvol {
@@ -68,9 +70,12 @@ enum class SaveChoice { Save, Discard, Cancel };
 // shown as `name`; closing the box cancels.
 SaveChoice AskToSave(Platform& platform, const QString& name);
 
-// The real thing: QMessageBox and QFileDialog.
+// The real thing: QMessageBox and QFileDialog.  The file dialogs open in
+// the folder of the file chosen last (at first, the folder the program was
+// started from).
 class QtPlatform : public Platform {
 public:
+    QtPlatform();
     void MessageBox(const QString& text, const QString& caption) override;
     void MessageBox(const QString& text, const QString& caption,
                     const QString& informative) override;
@@ -80,6 +85,11 @@ public:
                                         const QString& defaultExt) override;
     void ShowError(const QString& text) override;
     int Ask(const QString& text, const QString& caption, const QStringList& buttons) override;
+
+private:
+    std::optional<QString> Choose(QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode,
+                                  const QString& pattern, const QString& defaultExt);
+    QString folder_;
 };
 
 // Gives a message box room for its whole caption in the title bar, however
@@ -90,6 +100,15 @@ void KeepCaptionWhole(QMessageBox& box);
 // platform.ShowError (the text FailureMessage makes of it) and goes no
 // further.  Answers false when one escaped.
 bool RunCommand(Platform& platform, const std::function<void()>& command);
+
+// F10 anywhere in `window` opens the first menu of `bar`, as in other
+// programs; Escape then goes back to where the keys were.
+void OpenMenuBarWithF10(QWidget* window, QMenuBar* bar);
+
+// Makes the dialogs and buttons Qt draws itself ("Открыть", "Отмена") speak
+// Russian, from Qt's own translations; false when they are not installed.
+// The application object below does it at start.
+bool InstallRussianQtTexts(QCoreApplication& application);
 
 // The application object: the last resort for an exception that escapes an
 // event handler anyway (every handler should use RunCommand, or call the
@@ -115,9 +134,5 @@ QString ShownFileName(const std::string& fileName);
 // Where an error is, as a box shows it under its text: "main.scn, строка
 // 12, #зал"; in the typed command "команда, знак 7".
 QString PlaceCaption(const SourcePlace& place);
-
-// Makes the folder holding `fileName` the working directory; false when
-// that cannot be done (nothing changes then).
-bool EnterFolderOf(const std::string& fileName);
 
 }  // namespace mirvol

@@ -303,7 +303,7 @@ private slots:
     void runIsInAMenuWithItsKeys() {
         auto* item = f.Editor().findChild<QAction*>(QStringLiteral("RunItem"));
         QVERIFY(item);
-        QCOMPARE(item->text(), QStringLiteral("Запустить\tF9, Ctrl+R"));
+        QCOMPARE(item->text(), QStringLiteral("&Запустить\tF9, Ctrl+R"));
         f.WriteFile(f.Path("noname.scn"), "");
         Memo()->setPlainText(QStringLiteral("#старт\n"));
         item->trigger();

@@ -191,8 +191,8 @@ private slots:
         f.RunFromEditor("#зал\n СЕВЕР зал\n#зал\n");
         QCOMPARE(f.platform.boxes, QStringList{QStringLiteral("ERROR: Дублирование меток")});
         QCOMPARE(f.platform.places, QStringList{QStringLiteral("noname.scn, строка 3, #зал")});
-        QCOMPARE(Panel().Rows(), QStringList{QDir(f.Folder()).filePath(QStringLiteral("noname.scn")) +
-                                             QStringLiteral(":3:2: ошибка: Дублирование меток")});
+        // Rows name files from the scenario's folder, as a check's rows do.
+        QCOMPARE(Panel().Rows(), QStringList{QStringLiteral("noname.scn:3:2: ошибка: Дублирование меток")});
         QCOMPARE(Cursor(), qMakePair(3, 2));
         QCOMPARE(Marks(), (QMap<int, QChar>{{3, QLatin1Char('E')}}));
         // A run that starts clears the panel.
@@ -223,9 +223,8 @@ private slots:
         QVERIFY(!Panel().isHidden());
         QCOMPARE(Panel().Summary(),
                  QStringLiteral("Прохождение game.walkthrough: проверок выполнено 1, нарушено 1."));
-        QCOMPARE(Panel().Rows(), QStringList{QDir(f.Folder()).filePath(QStringLiteral("game.walkthrough")) +
-                                             QStringLiteral(":4:1: ошибка: не выполнено «location зал»: "
-                                                            "игрок в локации «кухня»")});
+        QCOMPARE(Panel().Rows(), QStringList{QStringLiteral("game.walkthrough:4:1: ошибка: не выполнено "
+                                                            "«location зал»: игрок в локации «кухня»")});
         QVERIFY(!f.Game().isVisible());  // played elsewhere: no game here
     }
 };

@@ -96,7 +96,7 @@ private slots:
         f.platform.choices.push_back(1);  // don't save
         f.platform.answers.push_back(f.Path("new.scn"));
         Press("N4");
-        QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("open *.scn scn")});
+        QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("open Сценарии (*.scn *.scc);;Прохождения (*.walkthrough);;Все файлы (*) scn")});
         QVERIFY(QFileInfo::exists(f.Path("new.scn")));
         QCOMPARE(f.ReadFile(f.Path("new.scn")), QByteArray());
         QCOMPARE(Text(), QString());
@@ -263,15 +263,15 @@ private slots:
         QCOMPARE(Text(), QStringLiteral("new"));
     }
 
-    void workingFolderFollowsTheChosenScenario() {
+    void newScenarioGoesBesideTheChosenOne() {
         QVERIFY(QDir(f.Folder()).mkdir(QStringLiteral("sub")));
         f.Editor().TextArea()->setPlainText(QStringLiteral("текст"));
         f.platform.answers.push_back(f.Path("sub/story.scn"));
         Press("SaveAS");
         QCOMPARE(f.ReadFile(f.Path("sub/story.scn")), f.Scenario("текст\n"));
         QCOMPARE(f.Editor().StatusText(), f.Path("sub/story.scn"));
-        QCOMPARE(QDir::currentPath(), f.Path("sub"));
-        // "Создать" makes its "noname.scn" there; the old one stays.
+        QCOMPARE(QDir::currentPath(), f.Folder());  // the working folder never moves
+        // "Создать" makes its "noname.scn" beside it; the old one stays.
         f.WriteFile(f.Path("noname.scn"), "kept\r\n");
         Press("N11");
         QVERIFY(QFileInfo::exists(f.Path("sub/noname.scn")));
@@ -337,7 +337,7 @@ private slots:
         QTest::keyClick(f.Editor().TextArea(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.ReadFile(f.Path("noname.scn")), f.Scenario("ключ\n"));
         QTest::keyClick(f.Editor().TextArea(), Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("open *.scn scn")});
+        QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("open Сценарии (*.scn *.scc);;Прохождения (*.walkthrough);;Все файлы (*) scn")});
         // F9 and Ctrl+R save and run; this text has no location.
         f.Editor().TextArea()->setPlainText(QStringLiteral("ключ 2"));
         QTest::keyClick(f.Editor().TextArea(), Qt::Key_F9);

@@ -109,9 +109,12 @@ private slots:
                                 "  \"Темно.\" \n Конец\n ИМЯ  \"Зал\" \n ИМЯ  \"холл\" \n"
                                 " ПЕРЕХОД дверь кухня\n СЕВЕР север1\n ЮГ юг1\n ЗАПАД запад1\n"
                                 " ВОСТОК   \n ВВЕРХ верх1\n ВНИЗ низ1\n СОБЫТИЕ grom\n"));
-        // The fields are kept: a second add appends the entry again.
+        // The fields are kept; a second add of the same label is refused and
+        // says where the entry is.
         Press(&room, "Button1");
-        QCOMPARE(Appended(), typed + entry + entry);
+        QCOMPARE(Appended(), typed + entry);
+        QCOMPARE(f.platform.boxes, QStringList{QStringLiteral("Warning: Запись «#зал» уже есть в сценарии, "
+                                                              "в строке 3.\nНовая запись не добавлена.")});
     }
 
     void itemWritesEveryField() {

@@ -83,7 +83,7 @@ class GameWindowTest : public QObject {
     }
     void Menu(const QString& caption) {
         for (QAction* action : f.Game().findChildren<QAction*>())
-            if (action->text() == caption) return action->trigger();
+            if (QString(action->text()).remove(QLatin1Char('&')) == caption) return action->trigger();
         QFAIL("no such menu item");
     }
 
@@ -212,11 +212,12 @@ private slots:
         QVERIFY(f.platform.boxes.isEmpty());
     }
 
-    void runTwiceAppendsBelowTheOldLines() {
+    // A new game starts in empty panes: nothing of the last one stays above.
+    void runTwiceStartsAfresh() {
         f.RunFromEditor(kDemo);
         const QStringList first = f.Pane(kMainPaneId);
         f.Editor().Run();
-        QCOMPARE(f.Pane(kMainPaneId), first + first);
+        QCOMPARE(f.Pane(kMainPaneId), first);
         QVERIFY(f.Game().isVisible());
     }
 
@@ -337,8 +338,8 @@ private slots:
         QAction* found = nullptr;
         for (QAction* action : f.Game().findChildren<QMenu*>().value(0)->actions()) {
             if (action->isSeparator()) continue;
-            captions << action->text();
-            if (action->text() == caption) found = action;
+            captions << QString(action->text()).remove(QLatin1Char('&'));
+            if (captions.last() == caption) found = action;
         }
         QVERIFY(found);
         QCOMPARE(found->shortcut(), shortcut);
@@ -599,8 +600,10 @@ private slots:
                                                << QPoint(292, 100);
         QTest::newRow("partly beside, on the wider side") << QRect(352, 210, 696, 480)
                                                           << QSize(700, 500) << QPoint(700, 210);
-        QTest::newRow("no room: centred on the editor") << QRect(200, 100, 1000, 600)
-                                                        << QSize(700, 450) << QPoint(350, 175);
+        QTest::newRow("no room: against the wider side's edge, the text in view")
+            << QRect(200, 100, 1000, 600) << QSize(700, 450) << QPoint(700, 100);
+        QTest::newRow("the editor's first size, centred")
+            << QRect(72, 210, 1256, 480) << QSize(700, 450) << QPoint(700, 210);
         QTest::newRow("kept inside the screen") << QRect(100, 700, 600, 150) << QSize(500, 400)
                                                 << QPoint(708, 500);
     }

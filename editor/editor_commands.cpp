@@ -1,0 +1,216 @@
+// The editor's commands on the scenario: run, check, encode, publish, the
+// templates, the walkthrough check and going to a place.  Each asks the
+// Document what it needs first (Prepare), so that they all agree.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "controller/controller.h"
+#include "editor/code_editor.h"
+#include "editor/diagnostics_panel.h"
+#include "editor/editor_window.h"
+#include "editor/help.h"
+#include "engine/errors.h"
+#include "scenario/encoder.h"
+#include "scenario/web_page.h"
+
+namespace mirvol {
+
+std::optional<Need> EditorWindow::Prepare(DocumentCommand command) {
+    const Decision decision = doc_.Before(command);
+    switch (decision.need) {
+        case Need::Refuse:
+            Box(QString::fromStdString(decision.reason), QStringLiteral("Warning"));
+            return std::nullopt;
+        case Need::Save:
+            if (!SaveNow()) return std::nullopt;
+            return Need::Nothing;
+        case Need::Nothing:
+        case Need::FromMemory:
+            break;
+    }
+    return decision.need;
+}
+
+std::unique_ptr<TextCopy> EditorWindow::CopyOfText() {
+    auto copy = std::make_unique<TextCopy>(WinLines(), doc_.FileName());
+    if (copy->ok()) return copy;
+    Box(QStringLiteral("Не удалось записать копию текста во временную папку."), QStringLiteral("Error"));
+    return nullptr;
+}
+
+std::string EditorWindow::PlaceFile(const std::string& file, const TextCopy* copy) const {
+    if (copy && file == copy->Path()) return doc_.FileName();
+    const std::filesystem::path path(file);
+    if (path.is_absolute() || doc_.Folder().empty()) return path.lexically_normal().string();
+    return (std::filesystem::path(doc_.Folder()) / path).lexically_normal().string();
+}
+
+void EditorWindow::Run() {
+    const std::optional<Need> need = Prepare(DocumentCommand::Run);
+    if (!need || !game_) return;
+    std::string file = doc_.FileName();
+    runCopy_.reset();
+    if (*need == Need::FromMemory) {
+        runCopy_ = CopyOfText();
+        if (!runCopy_) return;
+        file = runCopy_->Path();
+        status_->setText(ShownFileName(doc_.FileName()) +
+                         QStringLiteral(" — запущен текст, как он показан (файл не изменён)"));
+    }
+    if (game_->RunAfresh(file, doc_.Folder())) {
+        diagnostics_->Clear();
+    } else if (const std::optional<SourcePlace>& place = LastErrorPlace()) {
+        const std::string where = PlaceFile(place->file, runCopy_.get());
+        diagnostics_->ShowRunError({where, place->line, place->column, check::Severity::Error,
+                                    FromWin(ScriptErrorText(LastErrorCode())).toStdString()});
+        if (where == doc_.FileName()) GoToPlace(where, place->line, place->column);
+    }
+}
+
+void EditorWindow::Check() {
+    const std::optional<Need> need = Prepare(DocumentCommand::Check);
+    if (!need) return;
+    std::unique_ptr<TextCopy> copy;
+    if (*need == Need::FromMemory && !(copy = CopyOfText())) return;
+    check::Report report =
+        check::CheckScenario(copy ? copy->Path() : doc_.FileName(), doc_.Folder());
+    for (check::Diagnostic& d : report.diagnostics) d.file = PlaceFile(d.file, copy.get());
+    diagnostics_->ShowDiagnostics(report.diagnostics);
+}
+
+void EditorWindow::CheckWalkthrough() {
+    if (!Prepare(DocumentCommand::CheckWalkthrough)) return;
+    const std::optional<QString> chosen =
+        platform_.OpenFileName(QStringLiteral("*.walkthrough"), QStringLiteral("walkthrough"), true);
+    if (!chosen) return;
+    // The walkthrough is played by the terminal player, in a process of its
+    // own: a game in the game window is not touched.  Its ":run" lines name
+    // files from the walkthrough's folder.
+    const QFileInfo file(*chosen);
+    QString player = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mirvol-play"));
+    if (!QFileInfo(player).isExecutable())
+        player = QStandardPaths::findExecutable(QStringLiteral("mirvol-play"));
+    QProcess process;
+    process.setWorkingDirectory(file.absolutePath());
+    process.start(player, {QStringLiteral("--check"), QStringLiteral("--"), file.fileName()});
+    if (player.isEmpty() || !process.waitForStarted() || !process.waitForFinished(120000)) {
+        process.kill();
+        Box(QStringLiteral("Не удалось проверить прохождение: mirvol-play не запускается или "
+                           "не закончил работу за две минуты."),
+            QStringLiteral("Error"));
+        return;
+    }
+    ShowWalkthroughResult(file, process.readAllStandardOutput());
+}
+
+void EditorWindow::ShowWalkthroughResult(const QFileInfo& file, const QByteArray& output) {
+    std::vector<check::Diagnostic> failures;
+    QString summary;
+    for (const QByteArray& line : output.split('\n')) {
+        if (std::optional<check::Diagnostic> d = check::ParseDiagnostic(line.toStdString())) {
+            d->file = QDir(file.absolutePath()).absoluteFilePath(QString::fromStdString(d->file)).toStdString();
+            failures.push_back(*d);
+        } else if (line.contains(" checks passed, ")) {
+            const QList<QByteArray> words = line.split(' ');
+            summary = QStringLiteral("Прохождение %1: проверок выполнено %2, нарушено %3.")
+                          .arg(file.fileName(), QString::fromLatin1(words.value(0)),
+                               QString::fromLatin1(words.value(3)));
+        }
+    }
+    if (summary.isEmpty()) summary = QStringLiteral("Прохождение %1: нет итога проверки.").arg(file.fileName());
+    diagnostics_->ShowDiagnostics(failures, summary);
+}
+
+void EditorWindow::Encode() {
+    if (!Prepare(DocumentCommand::Encode)) return;
+    const std::optional<QString> chosen =
+        platform_.SaveFileName(QStringLiteral("*.scc"), QStringLiteral("scc"));
+    if (!chosen) return;
+    const std::string target = PlaceFile(FileName(*chosen), nullptr);
+    const EncodeResult result = EncodeScenarioReport(doc_.FileName(), target);
+    if (!result.ok || !result.outside.empty())  // the files packed, with those outside
+        Box(FromWin(result.message), FromWin(result.caption));
+    else  // a quiet success: what went into the file, in the status line
+        status_->setText(FromWin(result.message).replace(QLatin1Char('\n'), QStringLiteral(", ")));
+}
+
+void EditorWindow::Publish() {
+    if (!Prepare(DocumentCommand::Publish)) return;
+    const std::optional<QString> chosen =
+        platform_.SaveFileName(QStringLiteral("*.html"), QStringLiteral("html"));
+    if (!chosen) return;
+    const WebExport page = ExportWebPage(doc_.FileName(), FindWebRuntime(MIRVOL_WEB_INSTALLED_DIR),
+                                         PlaceFile(FileName(*chosen), nullptr));
+    if (!page.written) Box(FromWin(page.error), QStringLiteral("Error"));
+    for (const std::string& name : page.missing)
+        Box(FromWin(kWebNoContinuationText) + QStringLiteral(": ") + FromWin(name),
+            QStringLiteral("Warning"));
+}
+
+void EditorWindow::ShowTemplate(QWidget* window) {
+    // The template shows in any case: it can open a scenario of its own, and
+    // says itself why an entry cannot be added.
+    const Decision decision = doc_.Before(DocumentCommand::AddEntry);
+    if (!doc_.HasFile())
+        Box(QString::fromStdString(decision.reason), QStringLiteral("Warning"));
+    else if (decision.need == Need::Save)
+        SaveNow();
+    if (!window) return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void EditorWindow::GoToPlace(const std::string& fileName, int line, int column) {
+    const std::string path = PlaceFile(fileName, nullptr);
+    if (path != doc_.FileName()) {
+        if (doc_.IsModified() && !Save()) return;
+        OpenChosen(ShownFileName(path));
+        if (path != doc_.FileName()) return;
+        ShowLineMarks();
+    }
+    QTextBlock block = memo_->document()->findBlockByNumber(line - 1);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor,
+                        std::min(column - 1, block.length() - 1));
+    memo_->setTextCursor(cursor);
+    memo_->ensureCursorVisible();
+    memo_->setFocus();
+}
+
+void EditorWindow::About() {
+    Box(QStringLiteral("Мирвол v3.0\n\n"
+                       "Редактор и проигрыватель текстовых приключений на русском языке: "
+                       "сценарий из локаций, вещей и действий, его обзор и карта мира, "
+                       "игра в окне и в терминале.\n\n"
+                       "Лицензия: еще не опубликована; до тех пор все права "
+                       "принадлежат разработчикам Мирвола."),
+        QStringLiteral("About"));
+}
+
+void EditorWindow::GoToLine(int line) { memo_->GoToLine(line); }
+
+void EditorWindow::AskGoToLine() {
+    bool ok = false;
+    const int line = QInputDialog::getInt(this, QStringLiteral("Перейти к строке"),
+                                          QStringLiteral("Строка (1–%1):").arg(memo_->blockCount()),
+                                          memo_->CurrentLine(), 1, memo_->blockCount(), 1, &ok);
+    if (ok) GoToLine(line);
+    memo_->setFocus();
+}
+
+void EditorWindow::ShowHelp() { ShowLanguageHelp(this); }
+
+}  // namespace mirvol

@@ -1,0 +1,27 @@
+#!/bin/sh
+# atspi_test.sh PROGRAM: starts an X server, a session bus and the
+# accessibility bus of their own, opens a small scenario in PROGRAM and
+# checks it through the bus (atspi_check.py).
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+program=$1
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${ATSPI_TEST_INSIDE:-}" ]; then
+  ATSPI_TEST_INSIDE=1 exec dbus-run-session -- "$0" "$@"
+fi
+work=$(mktemp -d)
+trap 'kill $server $bus 2>/dev/null; rm -rf "$work"' EXIT
+exec 5>"$work/display"
+Xvfb -displayfd 5 -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
+server=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+bus=$!
+sleep 1
+# The scenario, in code page 866.
+printf '#зал\r\n ИМЯ "Большой зал"\r\n Описание\r\n  "Здесь темно."\r\n Конец\r\n' |
+  iconv -f UTF-8 -t CP866 >"$work/hall.scn"
+export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+cd "$work"
+/usr/bin/python3 "$here/atspi_check.py" "$program" "$work/hall.scn"
