@@ -24,14 +24,14 @@ ActionWindow::ActionWindow(EditorServices& editor, QWidget* parent)
     notNeeded_ = Memo("Memo7", 352, 198, 333, 120);
     event_ = Check("CheckBox1", QStringLiteral("Событие"), 352, 330);
 
-    QPushButton* addAndClose = Button("Button1", QStringLiteral("Добавить и закрыть"), 8, 388,
+    QPushButton* addAndClose = Button("Button1", QStringLiteral("Добавить и &закрыть"), 8, 388,
                                       200, [this] { AddAndClose(); });
     QPushButton* add =
-        Button("Button2", QStringLiteral("Добавить"), 216, 388, 150, [this] { AddEntry(); });
+        Button("Button2", QStringLiteral("&Добавить"), 216, 388, 150, [this] { AddEntry(); });
     QPushButton* clear =
-        Button("Button3", QStringLiteral("Очистить"), 374, 388, 150, [this] { Clear(); });
+        Button("Button3", QStringLiteral("&Очистить"), 374, 388, 150, [this] { Clear(); });
     QPushButton* exit =
-        Button("Button4", QStringLiteral("Закрыть"), 532, 388, 153, [this] { close(); });
+        Button("Button4", QStringLiteral("За&крыть"), 532, 388, 153, [this] { close(); });
 
     QWidget* order[] = {label_,  description_, needed_, actions_,   comment_, addAndClose,
                         clear,   exit,         add,     notNeeded_, event_};

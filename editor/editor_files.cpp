@@ -412,8 +412,9 @@ bool EditorWindow::MaybeSave() {
 }
 
 void EditorWindow::SetCurrent(const std::string& fileName, const QString& shown) {
+    const bool modified = doc_.IsModified();  // the text shown is the same
     doc_.Open(fileName, KindOfName(fileName), DiskEncoding::Cp866);
-    doc_.SetModified(memo_->document()->isModified());
+    doc_.SetModified(modified);
     status_->setText(shown);
     outline_->SetScenarioFile(fileName);
     outline_->SetFilter(QString());  // a new outline shows all its entries
@@ -436,8 +437,7 @@ void EditorWindow::UpdateTitle() {
 }
 
 void EditorWindow::SetModified(bool modified) {
-    // The text document keeps the mark: undo back to the text saved clears it.
-    memo_->document()->setModified(modified);
+    if (!modified) cleanText_ = memo_->toPlainText();
     doc_.SetModified(modified);
     setWindowModified(modified);
     if (!modified) recovery_->Drop();

@@ -61,9 +61,6 @@ EditorWindow::EditorWindow(Platform& platform, EditorStart start) : platform_(pl
         if (!recoveryTimer_->isActive()) recoveryTimer_->start();  // kept soon after the first edit
         UpdateModified();
     });
-    connect(memo_->document(), &QTextDocument::modificationChanged, this, [this] {
-        if (!loading_) UpdateModified();
-    });
     // The text and its buttons keep 696 pixels; the outline and the map
     // beside them widen the window as far as the screen allows.
     resize(696 + kOutlineWidth + kMapWidth, 480);
@@ -105,7 +102,6 @@ void EditorWindow::CreatePanels() {
     addDockWidget(Qt::LeftDockWidgetArea, outlineDock_);
 
     map_ = new MapPanel(memo_, platform_, this);
-    map_->setAccessibleName(QStringLiteral("Карта мира"));
     mapDock_ = new QDockWidget(QStringLiteral("Карта"), this);
     mapDock_->setObjectName(QStringLiteral("MapDock"));
     mapDock_->setWidget(map_);
@@ -217,10 +213,10 @@ void EditorWindow::Box(const QString& text, const QString& caption) {
 }
 
 void EditorWindow::UpdateModified() {
-    // The text document knows when undo or redo comes back to the text
-    // saved; a text replaced whole (no steps to undo or redo) is an edit.
+    // Unsaved is what differs from the text saved or read last: undo or
+    // redo back to it, or typing it again, leaves nothing to save.
     const QTextDocument* text = memo_->document();
-    const bool clean = !text->isModified() && text->availableUndoSteps() + text->availableRedoSteps() > 0;
+    const bool clean = text->characterCount() - 1 == cleanText_.size() && memo_->toPlainText() == cleanText_;
     if (doc_.IsModified() == !clean) return;
     doc_.SetModified(!clean);
     setWindowModified(!clean);

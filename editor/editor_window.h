@@ -273,6 +273,7 @@ private:
     QTimer* recoveryTimer_ = nullptr;
     bool unsavedSinceKept_ = false;  // edits since the recovery file was written
     QString recoveryShown_;          // where the recovery file was kept last
+    QString cleanText_;              // the text as saved or read last
     bool loading_ = false;           // the text area is being filled from a file
     int appendedAt_ = -1;            // where the entry appended last begins
 };

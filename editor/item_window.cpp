@@ -36,14 +36,14 @@ ItemWindow::ItemWindow(EditorServices& editor, QWidget* parent)
     Label(QStringLiteral("Комментарий"), 352, 266);
     comment_ = Memo("Memo5", 352, 282, 328, 110);
 
-    QPushButton* addAndClose = Button("Button1", QStringLiteral("Добавить и закрыть"), 8, 440,
+    QPushButton* addAndClose = Button("Button1", QStringLiteral("Добавить и &закрыть"), 8, 440,
                                       200, [this] { AddAndClose(); });
     QPushButton* add =
-        Button("Button2", QStringLiteral("Добавить"), 216, 440, 150, [this] { AddEntry(); });
+        Button("Button2", QStringLiteral("&Добавить"), 216, 440, 150, [this] { AddEntry(); });
     QPushButton* clear =
-        Button("Button3", QStringLiteral("Очистить"), 374, 440, 150, [this] { Clear(); });
+        Button("Button3", QStringLiteral("&Очистить"), 374, 440, 150, [this] { Clear(); });
     QPushButton* exit =
-        Button("Button4", QStringLiteral("Закрыть"), 532, 440, 148, [this] { close(); });
+        Button("Button4", QStringLiteral("За&крыть"), 532, 440, 148, [this] { close(); });
 
     QWidget* order[] = {label_,     description_, aliases_,    properties_, canBePickedUp_,
                         disappears_, location_,   action_,     needed_,     transformation_,

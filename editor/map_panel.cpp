@@ -81,6 +81,7 @@ MapPanel::MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent)
       status_(new QLabel(this)) {
     setObjectName(QStringLiteral("Map"));
     auto* scroll = new QScrollArea(this);
+    scroll->setAccessibleName(QStringLiteral("Карта мира"));
     scroll->setWidget(view_);
     scroll->setAlignment(Qt::AlignCenter);
     scroll->setBackgroundRole(QPalette::Base);

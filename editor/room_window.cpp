@@ -34,10 +34,10 @@ RoomWindow::RoomWindow(EditorServices& editor, QWidget* parent)
     passages_ = Memo("Memo3", 352, 192, 328, 110);
 
     QPushButton* addAndClose =
-        Button("Button4", QStringLiteral("Добавить и закрыть"), 420, 316, 260, [this] { AddAndClose(); });
-    QPushButton* add = Button("Button1", QStringLiteral("Добавить"), 420, 350, 84, [this] { AddEntry(); });
-    QPushButton* clear = Button("Button2", QStringLiteral("Очистить"), 508, 350, 84, [this] { Clear(); });
-    QPushButton* exit = Button("Button3", QStringLiteral("Выход"), 596, 350, 84, [this] { close(); });
+        Button("Button4", QStringLiteral("Добавить и &закрыть"), 420, 316, 260, [this] { AddAndClose(); });
+    QPushButton* add = Button("Button1", QStringLiteral("&Добавить"), 420, 350, 84, [this] { AddEntry(); });
+    QPushButton* clear = Button("Button2", QStringLiteral("&Очистить"), 508, 350, 84, [this] { Clear(); });
+    QPushButton* exit = Button("Button3", QStringLiteral("В&ыход"), 596, 350, 84, [this] { close(); });
 
     QWidget* order[] = {label_,         description_,  directions_[0], directions_[1],
                         directions_[2], directions_[3], directions_[4], directions_[5],
@@ -48,20 +48,20 @@ RoomWindow::RoomWindow(EditorServices& editor, QWidget* parent)
 
 void RoomWindow::BuildMenu() {
     QMenuBar* bar = MenuBar();
-    QMenu* scenarios = bar->addMenu(QStringLiteral("Сценарии"));
-    QAction* open = scenarios->addAction(QStringLiteral("Открыть"));
+    QMenu* scenarios = bar->addMenu(QStringLiteral("&Сценарии"));
+    QAction* open = scenarios->addAction(QStringLiteral("&Открыть"));
     open->setObjectName(QStringLiteral("N3"));
     OnTriggered(open, [this] { editor_.OpenScenario(); });
-    QAction* forget = scenarios->addAction(QStringLiteral("Закрыть"));
+    QAction* forget = scenarios->addAction(QStringLiteral("&Закрыть"));
     forget->setObjectName(QStringLiteral("N5"));
     OnTriggered(forget, [this] { editor_.ForgetScenario(); });
     // The template holds no file open between commands: nothing is pending.
-    QAction* save = scenarios->addAction(QStringLiteral("Сохранить"));
+    QAction* save = scenarios->addAction(QStringLiteral("&Сохранить"));
     save->setObjectName(QStringLiteral("N6"));
-    QAction* exit = scenarios->addAction(QStringLiteral("Выход"));
+    QAction* exit = scenarios->addAction(QStringLiteral("&Выход"));
     exit->setObjectName(QStringLiteral("N4"));
     OnTriggered(exit, [this] { close(); });
-    QAction* about = bar->addAction(QStringLiteral("About"));
+    QAction* about = bar->addAction(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("N2"));
     OnTriggered(about, [this] { About(); });
 }

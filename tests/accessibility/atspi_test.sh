@@ -21,7 +21,7 @@ sleep 1
 # The scenario, in code page 866.
 printf '#зал\r\n ИМЯ "Большой зал"\r\n Описание\r\n  "Здесь темно."\r\n Конец\r\n' |
   iconv -f UTF-8 -t CP866 >"$work/hall.scn"
-export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 cd "$work"
 /usr/bin/python3 "$here/atspi_check.py" "$program" "$work/hall.scn"

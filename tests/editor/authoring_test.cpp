@@ -32,11 +32,6 @@ class AuthoringTest : public QObject {
 
     QPlainTextEdit* Memo() { return f.Editor().TextArea(); }
 
-    void Trigger(const char* name) {
-        auto* action = f.Editor().findChild<QAction*>(QString::fromLatin1(name));
-        QVERIFY2(action, name);
-        action->trigger();
-    }
 
     // The selection's text and its first line (1-based).
     QString Selected() { return Memo()->textCursor().selectedText(); }
@@ -121,23 +116,23 @@ private slots:
         QFETCH(QString, replacedAll);
         Memo()->setPlainText(text);
         FindBar* bar = f.Editor().Finder();
-        Trigger("FindItem");
+        f.Trigger("FindItem");
         QVERIFY(!bar->isHidden());
         bar->SetFindText(find);
         bar->SetWholeWord(wholeWord);
         bar->SetMatchCase(matchCase);
         if (lines.isEmpty()) {
-            Trigger("FindNextItem");
+            f.Trigger("FindNextItem");
             QVERIFY(!Memo()->textCursor().hasSelection());
             QCOMPARE(bar->Message(), QStringLiteral("Не найдено"));
         }
         for (int i = 0; i + 1 < lines.size(); ++i) {
-            Trigger("FindNextItem");
+            f.Trigger("FindNextItem");
             QCOMPARE(Selected().toLower(), find.toLower());
             QCOMPARE(SelectedLine(), lines[i]);
         }
         if (!lines.isEmpty()) {
-            Trigger("FindPreviousItem");
+            f.Trigger("FindPreviousItem");
             QCOMPARE(SelectedLine(), lines.last());
         }
         bar->SetReplaceText(QStringLiteral("X"));
@@ -200,7 +195,7 @@ private slots:
         f.Editor().show();
         auto* dock = f.Editor().findChild<QDockWidget*>(QStringLiteral("OutlineDock"));
         dock->hide();
-        Trigger("GoToEntryItem");
+        f.Trigger("GoToEntryItem");
         QVERIFY(dock->isVisible());
     }
 
@@ -313,10 +308,10 @@ private slots:
     void zoomChangesTheFontAndComesBack() {
         CodeEditor* code = f.Editor().Code();
         const qreal size = code->font().pointSizeF();
-        Trigger("ZoomInItem");
-        Trigger("ZoomInItem");
+        f.Trigger("ZoomInItem");
+        f.Trigger("ZoomInItem");
         QVERIFY(code->font().pointSizeF() > size);
-        Trigger("ZoomResetItem");
+        f.Trigger("ZoomResetItem");
         QCOMPARE(code->font().pointSizeF(), size);
     }
 

@@ -1,5 +1,6 @@
 #include "tests/editor/fixture.h"
 
+#include <QAction>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -62,6 +63,12 @@ QByteArray GuiFixture::Scenario(const char* utf8) {
 void GuiFixture::RunFromEditor(const char* utf8) {
     Editor().TextArea()->setPlainText(QString::fromUtf8(utf8));
     Editor().Run();
+}
+
+void GuiFixture::Trigger(const char* name) {
+    auto* action = Editor().findChild<QAction*>(QString::fromLatin1(name));
+    QVERIFY2(action, name);
+    action->trigger();
 }
 
 std::vector<std::function<QObject*()>>& TestObjects() {

@@ -50,6 +50,9 @@ public:
     // "Запустить".
     void RunFromEditor(const char* utf8);
 
+    // Triggers the editor's menu item of that control name.
+    void Trigger(const char* name);
+
     // The lines of a game pane.
     QStringList Pane(int pane) { return Game().PaneLines(pane); }
 

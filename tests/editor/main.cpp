@@ -1,7 +1,7 @@
 // The window tests: every registered test object, on the offscreen platform
 // unless another one is asked for, with settings kept in a temporary folder.
-// The user's data folder (recovery files) is a temporary one too, so the
-// tests never touch the real one.
+// The user's data and runtime folders (recovery files) are temporary ones
+// too, so the tests never touch the real ones.
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -14,8 +14,11 @@
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir data;
-    if (qEnvironmentVariableIsEmpty("MIRVOL_KEEP_DATA_HOME"))
+    QTemporaryDir runtime;  // where recovery goes when the data folder cannot be written
+    if (qEnvironmentVariableIsEmpty("MIRVOL_KEEP_DATA_HOME")) {
         qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
     QApplication app(argc, argv);
     // Recent files and window layouts go to a folder of the run's own.
     QTemporaryDir settings;
