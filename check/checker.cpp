@@ -17,6 +17,7 @@
 #include "engine/codepage.h"
 #include "engine/cp1251.h"
 #include "engine/errors.h"
+#include "engine/files.h"
 #include "engine/includes.h"
 #include "engine/keywords.h"
 #include "engine/labels.h"
@@ -81,10 +82,9 @@ std::string Suggestion(std::string_view word, const std::vector<std::string>& ca
 }
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
+    std::string bytes;
+    ReadFileBytes(path, bytes);
+    return bytes;
 }
 
 // One token of a line, as the reader gave it.
@@ -1052,14 +1052,10 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
     brought_.clear();
     startedActions_.clear();
 
-    {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) {
-            diags_.push_back({path, 0, 0, Severity::Error, "не открыть файл"});
-            report_.diagnostics.insert(report_.diagnostics.end(), diags_.begin(), diags_.end());
-            return {};
-        }
-        std::fclose(f);
+    if (!CanReadRegularFile(path)) {
+        diags_.push_back({path, 0, 0, Severity::Error, "не открыть файл"});
+        report_.diagnostics.insert(report_.diagnostics.end(), diags_.begin(), diags_.end());
+        return {};
     }
     if (first) report_.ran = true;
 

@@ -219,9 +219,8 @@ bool GameController::LoadGame(const std::string& fileName) {
             Refuse("Игра не идёт: сначала запустите сценарий."_cp);
             return false;
         }
-        std::ifstream in(fileName, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (!in.is_open() || in.bad()) {
+        std::string bytes;
+        if (ReadFileBytes(fileName, bytes, FileUse::Save) != ReadStatus::Read) {
             Refuse("Не удалось прочитать файл сохранения."_cp);
             return false;
         }

@@ -90,8 +90,9 @@ QString BuiltInReference() {
 }  // namespace
 
 QString LanguageHelpText() {
-    QFile guide(QStringLiteral(":/guide.md"));
-    if (guide.open(QIODevice::ReadOnly)) return QString::fromUtf8(guide.readAll());
+    QFile guide(QStringLiteral(":/guide.md"));  // built into the program
+    if (guide.open(QIODevice::ReadOnly))  // a resource, not a file by name
+        return QString::fromUtf8(guide.readAll());
     return BuiltInReference();
 }
 

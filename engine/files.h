@@ -1,12 +1,15 @@
-// Opening files by name without ever blocking on one that is no file.
+// The one way the programs read a file by name.
 //
-// Every file the programs open by a name that came from outside (the
-// scenario, an include, a continuation, the encoder's source and target,
-// the editor's Open) is opened here: non-blocking first, so that a named
-// pipe or a device cannot freeze the program, then checked to be a regular
-// file, and only then put back into blocking mode for reading.
+// Every file opened by a name that came from outside (the scenario, an
+// include, a continuation, a walkthrough, a save, the encoder's sources, a
+// file to check, publish or cover, the editor's Open) is opened here:
+// non-blocking first, so that a named pipe or a device cannot freeze the
+// program, then checked to be a regular file, then its size is checked
+// against the limit of what it is read as, and only then is it read, never
+// past that limit (a file may grow while it is read).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -25,18 +28,55 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// What a file is read as; each use has its own limit of bytes.
+enum class FileUse {
+    Scenario,     // a scenario, an include or a continuation, plain or encoded
+    Walkthrough,  // a script of commands and expectations
+    Save,         // a saved game
+    Page,         // the web player's page that a game is published into
+};
+
+// The largest file read as a scenario: far more than the game's text can
+// hold of one (the rest would be cut off), far less than would hurt.
+inline constexpr std::size_t kMaxScenarioBytes = 10 * 1024 * 1024;
+inline constexpr std::size_t kMaxWalkthroughBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxSaveBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxPageBytes = 64 * 1024 * 1024;
+
+// The limit of a use, in bytes.
+std::size_t ReadLimit(FileUse use);
+
+// How reading a file went.
+enum class ReadStatus {
+    Read,
+    Missing,     // no such file
+    NotRegular,  // a folder, a device, a pipe (or a link to one)
+    TooLarge,    // more bytes than the use's limit
+    Failed,      // cannot be opened or read (permissions, an I/O error)
+};
+
+// Reads the regular file `name` whole into `bytes` when it holds at most
+// ReadLimit(use) bytes.  `identity`, when given, receives the file's.
+ReadStatus ReadFileBytes(const std::string& name, std::string& bytes,
+                         FileUse use = FileUse::Scenario, FileIdentity* identity = nullptr);
+
 // Opens `name` for reading raw bytes when it is a regular file; nothing for
 // an empty name, a missing file, a folder, a device or a pipe.  `identity`,
-// when given, receives the file's device and inode.
+// when given, receives the file's device and inode.  For readers that stop
+// by themselves (the loader stops when the game's text is full).
 File OpenRegularFile(const std::string& name, FileIdentity* identity = nullptr);
 
 // Whether `name` is a regular file that can be opened for reading; the
 // file is closed again at once.
 bool CanReadRegularFile(const std::string& name);
 
-// Reads the whole regular file into `bytes`; false when it cannot be opened
-// as one or a read fails.  `identity`, when given, receives the file's.
+// Reads the whole regular file into `bytes`, as a scenario (at most
+// kMaxScenarioBytes); false when it cannot be read as one.
 bool ReadRegularFile(const std::string& name, std::string& bytes,
                      FileIdentity* identity = nullptr);
+
+// The identity of the file `name` stands for (links followed); false when
+// there is none.
+bool IdentityOf(const std::string& name, FileIdentity& identity);
 
 }  // namespace mirvol

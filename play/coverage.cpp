@@ -1,14 +1,15 @@
 #include "play/coverage.h"
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "engine/codepage.h"
 #include "controller/controller.h"
+#include "engine/files.h"
 #include "engine/keywords.h"
 #include "engine/labels.h"
 #include "engine/observer.h"
@@ -130,7 +131,9 @@ void NotesFor(std::ostream& out, const std::string& file, const Entries& e, char
 }  // namespace
 
 EntryPlace FindEntryInFile(const std::string& file, char head, std::string_view label) {
-    std::ifstream in(file, std::ios::binary);
+    std::string bytes;
+    ReadFileBytes(file, bytes);
+    std::istringstream in(std::move(bytes));
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         const std::size_t first = line.find_first_not_of(" \t");

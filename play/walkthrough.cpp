@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <sstream>
+#include <utility>
 
 #include "controller/controller.h"
 #include "engine/cp1251.h"
 #include "engine/errors.h"
+#include "engine/files.h"
 #include "engine/labels.h"
 #include "engine/loader.h"
 #include "engine/reader.h"
@@ -68,12 +70,12 @@ void CheckOne(const std::string& file, std::ostream& out, int& passed, int& fail
         out << file << ':' << line << ":1: ошибка: " << text << '\n';
         ++failed;
     };
-    std::ifstream opened;
-    if (file != "-") opened.open(file, std::ios::binary);
-    if (file != "-" && !opened) {
+    std::string bytes;
+    if (file != "-" && ReadFileBytes(file, bytes, FileUse::Walkthrough) != ReadStatus::Read) {
         fail(1, "не открыть файл прохождения");
         return;
     }
+    std::istringstream opened(std::move(bytes));
     std::istream& in = file == "-" ? std::cin : opened;
     // The walkthrough's file names are read from its own folder.
     const std::string folder = file == "-" ? "" : std::filesystem::path(file).parent_path().string();

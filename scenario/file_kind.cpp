@@ -1,11 +1,5 @@
 #include "scenario/file_kind.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
 #include <set>
 
 #include "engine/codepage.h"
@@ -160,43 +154,6 @@ FileCheck CheckScenarioBytes(std::string_view bytes) {
     if (!unmappable) return {FileKind::Utf8, {}, 0, true};
     if (cyrillic) return {FileKind::Unmappable, unmappable->first, unmappable->second, true};
     return CheckDos(bytes);
-}
-
-ReadStatus ReadFileBytes(const std::string& path, std::string& bytes) {
-    // Non-blocking, so that opening a pipe does not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-    struct stat info {};
-    ReadStatus status = ReadStatus::Read;
-    if (::fstat(fd, &info) != 0)
-        status = ReadStatus::Failed;
-    else if (!S_ISREG(info.st_mode))
-        status = ReadStatus::NotRegular;
-    else if (static_cast<unsigned long long>(info.st_size) > kMaxScenarioBytes)
-        status = ReadStatus::TooLarge;
-    if (status != ReadStatus::Read) {
-        ::close(fd);
-        return status;
-    }
-    bytes.clear();
-    std::array<char, 65536> buffer{};
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            status = ReadStatus::Failed;
-            break;
-        }
-        if (n == 0) break;
-        bytes.append(buffer.data(), static_cast<std::size_t>(n));
-        // A file that grew while it was read.
-        if (bytes.size() > kMaxScenarioBytes) {
-            status = ReadStatus::TooLarge;
-            break;
-        }
-    }
-    ::close(fd);
-    return status;
 }
 
 }  // namespace mirvol

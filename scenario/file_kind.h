@@ -12,10 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/files.h"
+
 namespace mirvol {
 
-// The largest file the editor reads: far more than any scenario.
-inline constexpr std::size_t kMaxScenarioBytes = 10 * 1024 * 1024;
 
 enum class FileKind {
     Dos,         // code page 866 text (CR LF or LF line ends)
@@ -53,18 +53,5 @@ FileCheck CheckScenarioBytes(std::string_view bytes);
 // scenario file cannot hold: Windows-1251 lacks it, or it is a sign that
 // code page 866 keeps elsewhere ("«", "№"); nothing when every one fits.  Invalid UTF-8 counts as such a character.
 std::optional<std::pair<TextPosition, char32_t>> FirstUnmappable(std::string_view utf8);
-
-// Reading a file for the editor.
-enum class ReadStatus {
-    Read,
-    Missing,     // no such file
-    NotRegular,  // a folder, a device, a pipe
-    TooLarge,    // more than kMaxScenarioBytes
-    Failed,      // cannot be opened or read
-};
-
-// Reads a regular file whole, at most kMaxScenarioBytes; a device or a pipe
-// is never read, whatever a link to it is called.
-ReadStatus ReadFileBytes(const std::string& path, std::string& bytes);
 
 }  // namespace mirvol

@@ -10,6 +10,7 @@
 
 #include "engine/codepage.h"
 #include "engine/encoding.h"
+#include "engine/files.h"
 #include "engine/keywords.h"
 #include "engine/lookup.h"
 #include "engine/reader.h"
@@ -23,13 +24,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // A whole file, or nothing when it cannot be read.
-std::optional<std::string> ReadFile(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
+std::optional<std::string> ReadFile(const fs::path& path, FileUse use) {
+    std::string bytes;
+    if (ReadFileBytes(path.string(), bytes, use) != ReadStatus::Read) return std::nullopt;
     return bytes;
 }
 
@@ -42,7 +39,7 @@ std::optional<std::string> Encoded(const fs::path& source) {
     if (fd < 0) return std::nullopt;
     ::close(fd);
     std::optional<std::string> bytes;
-    if (EncodeScenario(source.string(), pattern)) bytes = ReadFile(pattern);
+    if (EncodeScenario(source.string(), pattern)) bytes = ReadFile(pattern, FileUse::Scenario);
     fs::remove(pattern, ec);
     return bytes;
 }
@@ -184,7 +181,7 @@ std::string FindWebRuntime(const std::string& installedDir) {
 WebExport ExportWebPage(const std::string& game, const std::string& runtime,
                         const std::string& target, WebPageUse use) {
     WebExport result;
-    const std::optional<std::string> page = runtime.empty() ? std::nullopt : ReadFile(runtime);
+    const std::optional<std::string> page = runtime.empty() ? std::nullopt : ReadFile(runtime, FileUse::Page);
     if (!page) {
         result.error = kWebNoRuntimeText;
         return result;

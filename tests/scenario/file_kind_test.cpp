@@ -132,6 +132,27 @@ TEST_F(FileReadingTest, ReadsOnlyRegularFilesOfAScenariosSize) {
     EXPECT_EQ(bytes, "#a\r\n");
 }
 
+TEST_F(FileReadingTest, EachUseHasItsOwnLimit) {
+    // One byte past a save's limit: a save no more, a scenario still.
+    {
+        std::ofstream big("big", std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(kMaxSaveBytes));
+        big.put('x');
+    }
+    struct Case {
+        FileUse use;
+        ReadStatus status;
+    };
+    for (const Case& c : {Case{FileUse::Save, ReadStatus::TooLarge},
+                          Case{FileUse::Scenario, ReadStatus::Read},
+                          Case{FileUse::Walkthrough, ReadStatus::Read},
+                          Case{FileUse::Page, ReadStatus::Read}}) {
+        std::string bytes = "kept";
+        EXPECT_EQ(ReadFileBytes("big", bytes, c.use), c.status) << static_cast<int>(c.use);
+        EXPECT_EQ(bytes.size(), c.status == ReadStatus::Read ? kMaxSaveBytes + 1 : 4);
+    }
+}
+
 TEST_F(FileReadingTest, NonEmptyFileIsSetAsideUnderADatedName) {
     std::tm when{};
     when.tm_year = 124;
