@@ -1052,7 +1052,9 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
     brought_.clear();
     startedActions_.clear();
 
-    if (!CanReadRegularFile(path)) {
+    // A pipe, a device, a folder or a file larger than any scenario is not
+    // read at all.
+    if (std::string bytes; ReadFileBytes(path, bytes) != ReadStatus::Read) {
         diags_.push_back({path, 0, 0, Severity::Error, "не открыть файл"});
         report_.diagnostics.insert(report_.diagnostics.end(), diags_.begin(), diags_.end());
         return {};

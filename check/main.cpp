@@ -20,7 +20,9 @@
 #include "check/world.h"
 #include "scenario/command_line.h"
 #include "scenario/file_write.h"
+#include "scenario/game_files.h"
 #include "scenario/map_drawing.h"
+#include "scenario/unicode.h"
 #include "scenario/world_map.h"
 
 namespace {
@@ -44,9 +46,11 @@ constexpr std::array<OptionSpec, 1> kOptions = {{{"--map", true}}};
 // Draws the scenario's map with the checker's reachability and writes it in
 // place of `out`; false, with the reason on standard error, when it fails.
 bool WriteMap(const std::string& scenario, const check::WorldGraph& graph, const std::string& out) {
-    std::error_code ec;
-    if (std::filesystem::equivalent(scenario, out, ec)) {
-        std::cerr << "mirvol-check: карта не записана: " << out << " — это сам сценарий\n";
+    if (const WriteRefusal refusal =
+            CheckReplace(out, CollectGameFiles(scenario).Identities());
+        refusal != WriteRefusal::None) {
+        std::cerr << "mirvol-check: карта не записана: " << out << ": "
+                  << Utf8FromWin(WriteRefusalText(refusal)) << '\n';
         return false;
     }
     const WorldMap map = check::MapOfWorld(graph);
@@ -56,12 +60,8 @@ bool WriteMap(const std::string& scenario, const check::WorldGraph& graph, const
         return false;
     }
     if (!picture.simpler.empty()) std::cerr << "mirvol-check: карта: " << picture.simpler << '\n';
-    errno = 0;
     if (!ReplaceFile(out, picture.svg)) {
-        const int error = errno;
-        std::cerr << "mirvol-check: не удалось записать карту в " << out;
-        if (error) std::cerr << ": " << std::strerror(error);
-        std::cerr << '\n';
+        std::cerr << "mirvol-check: не удалось записать карту в " << out << '\n';
         return false;
     }
     return true;

@@ -3,9 +3,9 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/commands.h"
 #include "engine/cp1251.h"
@@ -15,6 +15,7 @@
 #include "engine/reader.h"
 #include "engine/state.h"
 #include "engine/view.h"
+#include "scenario/game_files.h"
 #include "scenario/scenario_file.h"
 #include "scenario/unicode.h"
 
@@ -204,6 +205,15 @@ bool GameController::SaveGame(const std::string& fileName) {
             return false;
         }
         const SavedGame saved = SaveCurrentGame(scenarioFile_, ScenarioHash(), PlayingHash());
+        // Never over a file of the game: the scenario, an include, a
+        // continuation (those of the file playing among them).
+        std::vector<FileIdentity> gameFiles = CollectGameFiles(scenarioFile_).Identities();
+        for (const std::string& file : g.Sources.files)
+            if (FileIdentity id; IdentityOf(file, id)) gameFiles.push_back(id);
+        if (const WriteRefusal refusal = CheckReplace(fileName, gameFiles); refusal != WriteRefusal::None) {
+            Refuse(std::string(WriteRefusalText(refusal)) + ": " + WinFromUtf8(fileName));
+            return false;
+        }
         if (!WriteFileReplacing(fileName, FormatSavedGame(saved))) {
             Refuse("Не удалось записать файл сохранения."_cp);
             return false;

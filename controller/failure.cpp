@@ -1,6 +1,6 @@
 #include "controller/failure.h"
 
-#include <stdexcept>
+#include <string>
 
 #include "engine/cp1251.h"
 #include "engine/errors.h"
@@ -12,13 +12,15 @@ std::string_view AppTitleUtf8() { return "Мирвол"; }
 std::string_view AppTitle() { return "Мирвол"_cp; }
 
 std::string FailureMessage(std::exception_ptr error) {
-    std::string text;
+    // A script error carries the program's own text; what a library throws
+    // (a stream's, the file system's, the allocator's) is no text for a
+    // player, who gets the program's.
+    std::string text(FailureText());
     try {
         std::rethrow_exception(error);
-    } catch (const std::exception& e) {
+    } catch (const ScriptFailure& e) {
         text = e.what();
     } catch (...) {
-        text = FailureText();
     }
     return text + ".";
 }

@@ -20,8 +20,8 @@ std::string_view AppTitleUtf8();
 std::string_view AppTitle();
 
 // The text shown for an escaped failure, Windows-1251, with its full stop:
-// the exception's own text ("Ошибка в программе" for a script failure), or
-// "Ошибка в программе" for anything that is not a std::exception.
+// "Ошибка в программе", whatever escaped; a library's own text (a stream's,
+// the allocator's) never reaches the player.
 std::string FailureMessage(std::exception_ptr error);
 
 // Runs one event; an exception that escapes it is shown in the display's

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/labels.h"
+#include "engine/places.h"
 #include "engine/reader.h"
 #include "scenario/unicode.h"
 
@@ -14,7 +15,10 @@ namespace mirvol {
 namespace {
 
 constexpr std::string_view kMagic = "Мирвол: сохранённая игра";
-constexpr std::string_view kVersion = "1";
+constexpr std::string_view kVersion = "2";
+// Version 1 wrote file names as they were, which a name holding a line end
+// broke; such files still load.
+constexpr std::string_view kRawNamesVersion = "1";
 
 // A Windows-1251 text as one line of the file.
 std::string EncodeText(std::string_view win) {
@@ -51,6 +55,39 @@ bool DecodeText(std::string_view line, std::string& win) {
         plain = i + 4;
     }
     win += WinFromUtf8(line.substr(plain));
+    return true;
+}
+
+// A file name, its bytes kept but a control byte, DEL and a backslash
+// written as \xHH, so that any name is one line and comes back the same.
+std::string EscapeName(std::string_view name) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 32 && c != 127 && c != '\\')
+            out += ch;
+        else
+            out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+    }
+    return out;
+}
+
+// The inverse of EscapeName; false on a broken escape.
+bool UnescapeName(std::string_view line, std::string& name) {
+    name.clear();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\') {
+            name += line[i];
+            continue;
+        }
+        if (i + 4 > line.size() || line[i + 1] != 'x') return false;
+        const int high = HexDigit(line[i + 2]);
+        const int low = HexDigit(line[i + 3]);
+        if (high < 0 || low < 0) return false;
+        name += static_cast<char>(high * 16 + low);
+        i += 3;
+    }
     return true;
 }
 
@@ -146,9 +183,9 @@ std::string FormatSavedGame(const SavedGame& s) {
     };
     line(kMagic);
     line(kVersion);
-    line(s.scenarioFile);
+    line(EscapeName(s.scenarioFile));
     line(Hex(s.scenarioHash));
-    line(s.playingFile);
+    line(EscapeName(s.playingFile));
     line(Hex(s.playingHash));
     line(EncodeText(s.location));
     line(s.gameOver ? "1" : "0");
@@ -177,11 +214,19 @@ bool ParseSavedGame(std::string_view bytes, SavedGame& s) {
     std::string_view line;
     int items = 0;
     bool over = false;
-    if (!lines.Next(line) || line != kMagic || !lines.Next(line) || line != kVersion) return false;
-    if (!lines.Next(line)) return false;
-    s.scenarioFile = line;
-    if (!lines.Next(line) || !ParseHex(line, s.scenarioHash) || !lines.Next(line)) return false;
-    s.playingFile = line;
+    if (!lines.Next(line) || line != kMagic || !lines.Next(line)) return false;
+    const bool raw = line == kRawNamesVersion;
+    if (!raw && line != kVersion) return false;
+    const auto name = [&](std::string& out) {
+        if (!lines.Next(line)) return false;
+        if (raw) {
+            out = line;
+            return true;
+        }
+        return UnescapeName(line, out);
+    };
+    if (!name(s.scenarioFile)) return false;
+    if (!lines.Next(line) || !ParseHex(line, s.scenarioHash) || !name(s.playingFile)) return false;
     if (!lines.Next(line) || !ParseHex(line, s.playingHash) || !lines.Text(s.location) ||
         !lines.Next(line) || !ParseFlag(line, over) || !lines.Next(line) ||
         !ParseFlag(line, s.helpAllowed) || !lines.Next(line) || !ParseFlag(line, s.dropAllowed) ||
@@ -202,11 +247,11 @@ bool FitsLoadedGame(const SavedGame& s) {
     if (static_cast<int>(s.items.size()) != ItemCount()) return false;
     for (std::size_t i = 0; i < s.items.size(); ++i) {
         const auto& [label, place] = s.items[i];
-        if (label != g.ItemTable[i].Name || place.size() >= kLabelSize ||
-            place.find('\0') != std::string::npos)
+        if (label != g.ItemTable[i].Name || !ItemPlaceCanBe(static_cast<int>(i), place))
             return false;
     }
-    return true;
+    // The directives of the file playing never change while it plays.
+    return s.helpAllowed == g.HelpAllowed && s.dropAllowed == g.DropAllowed;
 }
 
 void ApplySavedGame(const SavedGame& s) {

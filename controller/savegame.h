@@ -4,7 +4,7 @@
 // A save file is UTF-8 text, one value per line, LF line ends, in this order:
 //
 //     Мирвол: сохранённая игра       what the file is
-//     1                              the format's version
+//     2                              the format's version
 //     /games/маяк.scn                the scenario file started, absolute
 //     5f0e3a9c81d2b477               the hash of its text (16 hex digits)
 //     /games/маяк2.scn               the file now playing (a continuation's)
@@ -23,7 +23,10 @@
 // A hash is the 64-bit FNV-1a of the bytes.  A text hashed is the scenario
 // text as loaded: includes read in, converted to Windows-1251.  Labels and
 // places are Windows-1251 in the game and UTF-8 in the file; a byte below
-// 32, the byte 0x98 and a backslash are written as \xHH.
+// 32, the byte 0x98 and a backslash are written as \xHH.  File names are
+// their bytes with a byte below 32, DEL and a backslash written as \xHH, so
+// that any name round-trips (version 1 wrote them as they were: it is read
+// still).
 #pragma once
 
 #include <cstddef>
@@ -73,8 +76,10 @@ std::string FormatSavedGame(const SavedGame& s);
 // changed after writing (the hash of the last line disagrees).
 bool ParseSavedGame(std::string_view bytes, SavedGame& s);
 
-// Whether the game loaded now has exactly these items, by slot, and the
-// saved location: the save fits the tables.
+// Whether the save is a state the game loaded now could be in: exactly
+// these items, by slot, each at a place the game can put it (no place,
+// carried, destroyed, a location, a place its text names), the saved
+// location one of its locations, the directives those of its text.
 bool FitsLoadedGame(const SavedGame& s);
 
 // Puts the saved location, places and flags into the loaded game (one that

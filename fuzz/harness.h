@@ -45,6 +45,20 @@ inline std::string Confined(std::string_view bytes) {
     return s;
 }
 
+// Keeps every name inside the scratch folder: ".." becomes "._", and a '/'
+// that would start a name (after '^' or '"', blanks aside) becomes '_'.
+inline std::string Contained(std::string_view bytes) {
+    std::string s(bytes);
+    char opener = 0;  // '^' or '"' seen, only blanks since
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '.' && i + 1 < s.size() && s[i + 1] == '.') s[i + 1] = '_';
+        if (s[i] == '/' && opener) s[i] = '_';
+        if (s[i] == '^' || s[i] == '"') opener = s[i];
+        else if (s[i] != ' ' && s[i] != '\t') opener = 0;
+    }
+    return s;
+}
+
 // A fresh folder to work in, with the files the seeds' include lines and
 // continuations name: "inc" (plain), "enc" (encoded), "loop" (includes
 // itself), "next.scn" (a second game) and "dir" (a folder).

@@ -34,20 +34,6 @@ std::string TreeName(std::size_t i) {
     return kFolders[i % 3] + ("t" + std::to_string(i));
 }
 
-// Keeps every name inside the scratch folder: ".." becomes "._", and a '/'
-// that would start a name (after '^' or '"', blanks aside) becomes '_'.
-std::string Contained(std::string_view bytes) {
-    std::string s(bytes);
-    char opener = 0;  // '^' or '"' seen, only blanks since
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '.' && i + 1 < s.size() && s[i + 1] == '.') s[i + 1] = '_';
-        if (s[i] == '/' && opener) s[i] = '_';
-        if (s[i] == '^' || s[i] == '"') opener = s[i];
-        else if (s[i] != ' ' && s[i] != '\t') opener = 0;
-    }
-    return s;
-}
-
 // The loaded text of `name`, or nothing when it does not load.
 bool Load(const std::string& name, std::string& text) {
     ResetGameState();
@@ -80,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t end = input.find('\xff', start);
         if (end == std::string_view::npos) end = input.size();
         names.push_back(TreeName(i));
-        fuzz::WriteFile(names.back(), Contained(input.substr(start, end - start)));
+        fuzz::WriteFile(names.back(), fuzz::Contained(input.substr(start, end - start)));
         start = end + 1;
     }
 

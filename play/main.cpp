@@ -3,7 +3,7 @@
 //     mirvol-play [--transcript | --brief] [--] [SCENARIO]
 //     mirvol-play --check [--] [WALKTHROUGH...]      (none: standard input)
 //     mirvol-play --coverage [--] [WALKTHROUGH...]
-//     mirvol-play --export-html [--test-page] [--] GAME OUT.html
+//     mirvol-play --export-html [--test-page] [--allow-outside] [--] GAME OUT.html
 //                                 (the game as one web page; with --test-page
 //                                 a page for tests, that also plays a
 //                                 walkthrough given in its address)
@@ -27,11 +27,16 @@ constexpr char kUsage[] =
     "usage: mirvol-play [--transcript | --brief] [--] [SCENARIO]\n"
     "       mirvol-play --check [--] [WALKTHROUGH...]\n"
     "       mirvol-play --coverage [--] [WALKTHROUGH...]\n"
-    "       mirvol-play --export-html [--test-page] [--] GAME OUT.html\n"
+    "       mirvol-play --export-html [--test-page] [--allow-outside] [--] GAME OUT.html\n"
     "       mirvol-play --help | --version\n";
 
-constexpr std::array<mirvol::OptionSpec, 6> kOptions = {{
-    {"--transcript"}, {"--brief"}, {"--check"}, {"--coverage"}, {"--export-html"}, {"--test-page"}}};
+constexpr std::array<mirvol::OptionSpec, 7> kOptions = {{{"--transcript"},
+                                                         {"--brief"},
+                                                         {"--check"},
+                                                         {"--coverage"},
+                                                         {"--export-html"},
+                                                         {"--test-page"},
+                                                         {"--allow-outside"}}};
 
 int Usage() {
     std::cerr << kUsage;
@@ -39,14 +44,28 @@ int Usage() {
 }
 
 // Publishes the game; messages go to standard error as the compiler writes them.
-int ExportHtml(const std::string& game, const std::string& target, mirvol::WebPageUse use) {
+int ExportHtml(const std::string& game, const std::string& target, mirvol::WebPageUse use,
+               bool allowOutside) {
     const std::string runtime = mirvol::FindWebRuntime(MIRVOL_WEB_INSTALLED_DIR);
-    const mirvol::WebExport result = mirvol::ExportWebPage(game, runtime, target, use);
+    mirvol::WebExportOptions options;
+    options.allowOutside = allowOutside;
+    options.use = use;
+    const mirvol::WebExport result = mirvol::ExportWebPage(game, runtime, target, options);
     for (const std::string& name : result.missing)
         std::cerr << game << ": предупреждение: "
                   << mirvol::Utf8FromWin(mirvol::kWebNoContinuationText) << ' '
                   << mirvol::Utf8FromWin(name) << '\n';
     if (result.written) return 0;
+    if (result.place) {  // the game does not load: where the player says
+        std::cerr << result.place->file << ':' << result.place->line << ':' << result.place->column
+                  << ": ошибка: " << mirvol::Utf8FromWin(result.error) << '\n';
+        return 1;
+    }
+    if (!result.outside.empty()) {
+        std::cerr << game << ": ошибка: " << mirvol::Utf8FromWin(result.error) << " --allow-outside\n";
+        for (const std::string& file : result.outside) std::cerr << "  " << file << '\n';
+        return 1;
+    }
     const std::string& file = result.error == mirvol::kWebNoGameText ? game
                               : result.error == mirvol::kWebWriteFailedText ? target
                                                                            : runtime;
@@ -64,18 +83,20 @@ int main(int argc, char** argv) {
     // One mode at most ("--test-page" only beside "--export-html"); empty
     // names are no files.
     const bool testPage = line.Has("--test-page");
-    if (line.options.size() > (testPage ? 2u : 1u)) return Usage();
+    const bool allowOutside = line.Has("--allow-outside");
+    if (line.options.size() > 1u + testPage + allowOutside) return Usage();
     std::string mode;
     for (const auto& option : line.options)
-        if (option.first != "--test-page") mode = option.first;
-    if (testPage && mode != "--export-html") return Usage();
+        if (option.first != "--test-page" && option.first != "--allow-outside") mode = option.first;
+    if ((testPage || allowOutside) && mode != "--export-html") return Usage();
     const std::vector<std::string>& files = line.names;
     for (const std::string& file : files)
         if (file.empty()) return Usage();
     if (mode == "--export-html")
         return files.size() == 2 ? ExportHtml(files[0], files[1],
                                               testPage ? mirvol::WebPageUse::Tests
-                                                       : mirvol::WebPageUse::Published)
+                                                       : mirvol::WebPageUse::Published,
+                                              allowOutside)
                                  : Usage();
     const bool walkthroughs = mode == "--check" || mode == "--coverage";
     if (!walkthroughs && files.size() > 1) return Usage();

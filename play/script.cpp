@@ -102,7 +102,7 @@ void Encode(const ScriptLine& line, bool listFiles) {
     }
     const EncodeResult result = EncodeScenarioReport(line.first, line.second);
     if (listFiles || !result.ok || !result.outside.empty())
-        ShowMessage(result.message, result.caption);
+        ShowMessageAt(result.message, result.caption, result.place ? &*result.place : nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/files.h"
 #include "engine/includes.h"
 #include "scenario/file_write.h"
+#include "scenario/game_files.h"
 
 namespace mirvol {
 
@@ -120,6 +121,7 @@ public:
 
     const std::string& bytes() const { return out_; }
     const std::vector<std::string>& files() const { return packed_; }
+    const std::vector<FileIdentity>& identities() const { return packedIds_; }
 
 private:
     void Put(char c) {
@@ -167,16 +169,8 @@ void CollectScenarioFiles(const std::string& name, std::vector<fs::path>& files,
         CollectScenarioFiles(include, files, openings, depth + 1);
 }
 
-// Whether `file` lies outside `folder` and its subfolders.
-bool Outside(const fs::path& file, const fs::path& folder) {
-    std::error_code ec;
-    const fs::path where = fs::weakly_canonical(fs::absolute(file, ec), ec);
-    const fs::path relative = where.lexically_relative(folder);
-    return relative.empty() || *relative.begin() == "..";
-}
-
 EncodeResult Failure(std::string_view text) {
-    return {false, "Error", std::string(text), {}, {}};
+    return {false, "Error", std::string(text), {}, {}, {}};
 }
 
 // The success message: the files packed, then those outside the folder.
@@ -208,30 +202,59 @@ bool EncodeTargetIsSource(const std::string& source, const std::string& target) 
     return false;
 }
 
-EncodeResult EncodeScenarioReport(const std::string& source, const std::string& target) {
-    if (!CanReadRegularFile(source)) return Failure(kEncodeNoSourceText);
+EncodedScenario EncodeInMemory(const std::string& source) {
+    EncodedScenario result;
+    if (!CanReadRegularFile(source)) {
+        result.error = kEncodeNoSourceText;
+        return result;
+    }
     Encoding encoding(kEncodingSeed);
     try {
         encoding.Encode(source);
     } catch (const BudgetSpent& spent) {
-        return Failure(spent.text);
+        result.error = spent.text;
+        return result;
     }
-    std::error_code ec;
-    for (const std::string& file : encoding.files())
-        if (fs::exists(target, ec) && SameFile(file, target)) return Failure(kEncodeTargetIsSourceText);
-    if (!ReplaceFile(target, std::string(kEncodedHeader) + encoding.bytes()))
-        return Failure(kEncodeFailedText);
+    result.bytes = std::string(kEncodedHeader) + encoding.bytes();
+    result.files = encoding.files();
+    result.identities = encoding.identities();
+    return result;
+}
 
-    EncodeResult result{true, {}, {}, encoding.files(), {}};
-    const fs::path folder = fs::weakly_canonical(fs::absolute(source, ec), ec).parent_path();
-    for (const std::string& file : result.files)
-        if (Outside(file, folder)) result.outside.push_back(file);
+namespace {
+
+EncodeResult Encode(const std::string& source, const std::string& target, bool checkLoads,
+                    bool writeProtected) {
+    if (!CanReadRegularFile(source)) return Failure(kEncodeNoSourceText);
+    if (const std::optional<LoadFailure> refused = checkLoads ? LoadFailureOf(source) : std::nullopt) {
+        EncodeResult result = Failure(refused->text);
+        result.caption = refused->caption;
+        result.place = refused->place;
+        return result;
+    }
+    EncodedScenario encoded = EncodeInMemory(source);
+    if (!encoded.error.empty()) return Failure(encoded.error);
+    const WriteRefusal refusal =
+        CheckReplace(target, CollectGameFiles(source).Identities(), writeProtected);
+    if (refusal == WriteRefusal::GameFile) return Failure(kEncodeTargetIsSourceText);
+    if (refusal != WriteRefusal::None) return Failure(WriteRefusalText(refusal));
+    if (!ReplaceFile(target, encoded.bytes)) return Failure(kEncodeFailedText);
+
+    EncodeResult result{true, {}, {}, std::move(encoded.files), {}, {}};
+    result.outside = FilesOutsideFolder(result.files, source);
     Describe(result);
     return result;
 }
 
+}  // namespace
+
+EncodeResult EncodeScenarioReport(const std::string& source, const std::string& target,
+                                  bool writeProtected) {
+    return Encode(source, target, true, writeProtected);
+}
+
 bool EncodeScenario(const std::string& source, const std::string& target) {
-    return EncodeScenarioReport(source, target).ok;
+    return Encode(source, target, false, false).ok;
 }
 
 bool EncodeFile(const std::string& source, const std::string& target) {

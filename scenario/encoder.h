@@ -19,11 +19,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/cp1251.h"
+#include "engine/files.h"
+#include "engine/sourcemap.h"
 
 namespace mirvol {
 
@@ -54,17 +57,35 @@ struct EncodeResult {
     std::string message;                // Windows-1251: the failure, or the files packed
     std::vector<std::string> files;     // packed, in the order first packed; the source first
     std::vector<std::string> outside;   // those of `files` outside the scenario's folder
+    std::optional<SourcePlace> place;   // where the player finds the failure, when it does
 };
+
+// A scenario encoded in memory.
+struct EncodedScenario {
+    std::string error;                      // Windows-1251; empty when it was encoded
+    std::string bytes;                      // the header and the encoded bytes
+    std::vector<std::string> files;         // packed, the source first
+    std::vector<FileIdentity> identities;   // theirs, in the same order
+};
+
+// Encodes `source` with its includes as EncodeScenarioReport writes it,
+// without checking that the player loads it and without writing anything.
+EncodedScenario EncodeInMemory(const std::string& source);
 
 // Encodes `source` with its includes into `target`: "ESC", then the source
 // with the counter starting at its seed.  Refused, with nothing written,
-// when the source cannot be opened as a regular file, the target is the
-// source or one of its includes, the budget is spent, or the target cannot
-// be written.  On success `message` lists the files packed and warns of
+// when the source cannot be opened as a regular file, the player would not
+// load it (the player's message and place then), the target is one of the
+// files the game is made of (game_files.h) or may not be written over
+// (file_write.h: unless `writeProtected`, asked first), the budget is spent,
+// or the target cannot be written.  On success `message` lists the files packed and warns of
 // those outside the scenario's folder (`caption` "Warning" then).
-EncodeResult EncodeScenarioReport(const std::string& source, const std::string& target);
+EncodeResult EncodeScenarioReport(const std::string& source, const std::string& target,
+                                  bool writeProtected = false);
 
-// EncodeScenarioReport(...).ok.
+// Encodes as EncodeScenarioReport does, without first loading the scenario
+// as the player would: any text is packed, a game or not.  True when the
+// target was written.
 bool EncodeScenario(const std::string& source, const std::string& target);
 
 // True when `target` exists and is the same file as `source` or as one of

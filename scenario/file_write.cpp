@@ -163,6 +163,29 @@ bool ReplaceFile(const std::string& path, std::string_view bytes) {
     return WriteFileAtomically(path, bytes) != WriteResult::Failed;
 }
 
+WriteRefusal CheckReplace(const std::string& path, const std::vector<FileIdentity>& gameFiles,
+                          bool writeProtected) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return WriteRefusal::None;  // a new file
+    if (!S_ISREG(st.st_mode)) return WriteRefusal::NotRegular;
+    const FileIdentity identity{static_cast<unsigned long long>(st.st_dev),
+                                static_cast<unsigned long long>(st.st_ino)};
+    for (const FileIdentity& game : gameFiles)
+        if (game == identity) return WriteRefusal::GameFile;
+    if (!writeProtected && ::access(path.c_str(), W_OK) != 0) return WriteRefusal::NotWritable;
+    return WriteRefusal::None;
+}
+
+std::string_view WriteRefusalText(WriteRefusal refusal) {
+    switch (refusal) {
+        case WriteRefusal::GameFile: return kWriteGameFileText;
+        case WriteRefusal::NotWritable: return kWriteProtectedText;
+        case WriteRefusal::NotRegular: return kWriteNotRegularText;
+        case WriteRefusal::None: break;
+    }
+    return {};
+}
+
 bool AppendToFile(const std::string& path, std::string_view bytes) {
     if (path.empty()) return false;
     const int fd =

@@ -14,6 +14,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/cp1251.h"
+#include "engine/files.h"
 
 namespace mirvol {
 
@@ -51,6 +55,30 @@ WriteResult WriteFileAtomically(const std::string& path, std::string_view bytes)
 // the written file.  False, with `path` as it was, when anything fails or an
 // existing `path` is no regular file (a folder, a device, a pipe).
 bool ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Why a file may not be replaced by a new one.
+enum class WriteRefusal {
+    None,
+    GameFile,     // one of the files the game is made of
+    NotWritable,  // an existing file the user has no permission to write
+    NotRegular,   // a folder, a device, a pipe
+};
+
+// The one rule of what a program may replace: never one of `gameFiles`
+// (compared by identity, so another name or a link for one is refused too),
+// never a folder, a device or a pipe, and never an existing file the user
+// may not write, unless `writeProtected` (the author was asked in the
+// editor; the terminal programs never are).  A symbolic link is judged by
+// the file it points to, which is the file written.
+WriteRefusal CheckReplace(const std::string& path, const std::vector<FileIdentity>& gameFiles,
+                          bool writeProtected = false);
+
+// The refusal as the programs say it (Windows-1251); empty for None.
+std::string_view WriteRefusalText(WriteRefusal refusal);
+
+constexpr std::string_view kWriteGameFileText = "Это файл самой игры, его нельзя заменить"_cp;
+constexpr std::string_view kWriteProtectedText = "Файл защищён от записи"_cp;
+constexpr std::string_view kWriteNotRegularText = "Это не обычный файл"_cp;
 
 // Appends `bytes` to the regular file `path`, created when missing, and
 // flushes it to the disk; false when it is no regular file or a write fails,

@@ -1,21 +1,12 @@
 #include "scenario/web_page.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
-#include "engine/codepage.h"
-#include "engine/encoding.h"
 #include "engine/files.h"
-#include "engine/keywords.h"
-#include "engine/lookup.h"
-#include "engine/reader.h"
-#include "engine/state.h"
-#include "scenario/encoder.h"
+#include "scenario/file_write.h"
+#include "scenario/game_files.h"
 
 namespace mirvol {
 
@@ -28,68 +19,6 @@ std::optional<std::string> ReadFile(const fs::path& path, FileUse use) {
     std::string bytes;
     if (ReadFileBytes(path.string(), bytes, use) != ReadStatus::Read) return std::nullopt;
     return bytes;
-}
-
-// The scenario encoded with its includes, as the encoder writes it.
-std::optional<std::string> Encoded(const fs::path& source) {
-    std::error_code ec;
-    if (!fs::is_regular_file(source, ec)) return std::nullopt;
-    std::string pattern = (fs::temp_directory_path(ec) / "mirvol-page-XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return std::nullopt;
-    ::close(fd);
-    std::optional<std::string> bytes;
-    if (EncodeScenario(source.string(), pattern)) bytes = ReadFile(pattern, FileUse::Scenario);
-    fs::remove(pattern, ec);
-    return bytes;
-}
-
-// Ends a word or a number as the scenario reader ends one.
-bool EndsRun(char c) {
-    static constexpr std::string_view kEnds{" ;#$@[],+-<>/*%^=()\t\r\0", 22};
-    return kEnds.find(c) != std::string_view::npos;
-}
-
-bool StartsWord(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192;
-}
-
-// The file names that follow a continuation keyword in an encoded scenario,
-// read as the player's reader reads the token there: a quoted text as it
-// stands, a word folded to small letters, each cut to a token's length.
-std::vector<std::string> ContinuationNames(const std::string& encoded) {
-    const std::string text = DosToWin(DecodeBytes(encoded));
-    std::vector<std::string> names;
-    bool afterKeyword = false;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == ' ' || c == '\t') {
-            ++i;
-            continue;
-        }
-        std::string token;
-        bool keyword = false;
-        if (c == '"') {
-            const std::size_t end = text.find_first_of(std::string_view("\"\r\0", 3), i + 1);
-            token = text.substr(i + 1, (end == std::string::npos ? text.size() : end) - i - 1);
-            i = end == std::string::npos ? text.size() : end + 1;
-        } else if (StartsWord(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9')) {
-            const std::size_t start = i;
-            while (i < text.size() && !EndsRun(text[i])) ++i;
-            token = text.substr(start, i - start);
-            if (StartsWord(static_cast<unsigned char>(c))) {
-                ToLower(token.data());
-                keyword = KeywordCode(MakeKey(token.c_str())) == kw::Continuation;
-            }
-        } else {
-            ++i;  // a line end, a delimiter or a character no token begins with
-        }
-        if (afterKeyword && !token.empty())
-            names.push_back(token.substr(0, kTokenSize - 1));
-        afterKeyword = keyword;
-    }
-    return names;
 }
 
 // A byte string as a JSON string of base64 text.
@@ -117,30 +46,35 @@ std::string Base64(std::string_view bytes) {
 
 }  // namespace
 
-std::vector<WebGameFile> CollectWebGame(const std::string& game, std::vector<std::string>& missing) {
+std::vector<WebGameFile> CollectWebGame(const std::string& game, std::vector<std::string>& missing,
+                                        std::string* error) {
+    GameFiles collected = CollectGameFiles(game);
+    missing = collected.missing;
     std::vector<WebGameFile> files;
-    std::optional<std::string> first = Encoded(game);
-    if (!first) return files;
-    files.push_back({fs::path(game).filename().string(), std::move(*first)});
-    std::vector<fs::path> folders{fs::path(game).parent_path()};
-    for (std::size_t f = 0; f < files.size(); ++f) {
-        for (const std::string& name : ContinuationNames(files[f].bytes)) {
-            bool known = false;
-            for (const WebGameFile& file : files) known = known || file.name == name;
-            for (const std::string& gone : missing) known = known || gone == name;
-            if (known) continue;
-            fs::path path = name;
-            std::optional<std::string> bytes = Encoded(path);
-            if (!bytes && path.is_relative() && !folders[f].empty()) {
-                path = folders[f] / name;
-                bytes = Encoded(path);
-            }
-            if (!bytes) {
-                missing.push_back(name);
-                continue;
-            }
-            files.push_back({name, std::move(*bytes)});
-            folders.push_back(path.parent_path());
+    if (!collected.error.empty()) {
+        if (error) *error = collected.error;
+        return files;
+    }
+    // Which page entry holds a file's bytes, by its index in `collected`.
+    std::vector<int> entry(collected.files.size(), -1);
+    files.push_back({fs::path(game).filename().string(), std::move(collected.files[0].encoded), -1});
+    entry[0] = 0;
+    for (const auto& continuation : collected.continuations) {
+        const std::string& name = continuation.first;
+        const std::size_t at = continuation.second;
+        const auto same = std::find_if(files.begin(), files.end(),
+                                       [&name](const WebGameFile& f) { return f.name == name; });
+        if (same != files.end()) {
+            const int held = static_cast<int>(same - files.begin());
+            if (entry[at] == held) continue;
+            if (error) *error = std::string(kWebNameTwiceText) + " " + name;
+            return {};
+        }
+        if (entry[at] >= 0) {
+            files.push_back({name, {}, entry[at]});
+        } else {
+            entry[at] = static_cast<int>(files.size());
+            files.push_back({name, std::move(collected.files[at].encoded), -1});
         }
     }
     return files;
@@ -152,9 +86,12 @@ std::string WebPage(std::string_view runtimePage, const std::vector<WebGameFile>
     // them can end the page's script element; then "tests":true in a page
     // for tests.
     std::string game = "{\"files\":[";
+    // A file that another name already brought: [NAME, its index].
     for (const WebGameFile& file : files) {
         if (&file != &files.front()) game += ',';
-        game += "[\"" + Base64(file.name) + "\",\"" + Base64(file.bytes) + "\"]";
+        game += "[\"" + Base64(file.name) + "\",";
+        game += file.sameAs >= 0 ? std::to_string(file.sameAs) : "\"" + Base64(file.bytes) + "\"";
+        game += "]";
     }
     game += ']';
     if (use == WebPageUse::Tests) game += ",\"tests\":true";
@@ -179,7 +116,7 @@ std::string FindWebRuntime(const std::string& installedDir) {
 }
 
 WebExport ExportWebPage(const std::string& game, const std::string& runtime,
-                        const std::string& target, WebPageUse use) {
+                        const std::string& target, const WebExportOptions& options) {
     WebExport result;
     const std::optional<std::string> page = runtime.empty() ? std::nullopt : ReadFile(runtime, FileUse::Page);
     if (!page) {
@@ -190,16 +127,35 @@ WebExport ExportWebPage(const std::string& game, const std::string& runtime,
         result.error = kWebBadRuntimeText;
         return result;
     }
-    const std::vector<WebGameFile> files = CollectWebGame(game, result.missing);
-    if (files.empty()) {
+    if (!CanReadRegularFile(game)) {
         result.error = kWebNoGameText;
         return result;
     }
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    const std::string html = WebPage(*page, files, use);
-    out.write(html.data(), static_cast<std::streamsize>(html.size()));
-    out.close();
-    if (out.fail()) {
+    if (const std::optional<LoadFailure> refused = LoadFailureOf(game)) {
+        result.error = refused->text;
+        result.place = refused->place;
+        return result;
+    }
+    std::string error;
+    const std::vector<WebGameFile> files = CollectWebGame(game, result.missing, &error);
+    if (files.empty()) {
+        result.error = error.empty() ? std::string(kWebNoGameText) : error;
+        return result;
+    }
+    const GameFiles collected = CollectGameFiles(game);
+    std::vector<std::string> paths;
+    for (const GameFile& file : collected.files) paths.push_back(file.path);
+    result.outside = FilesOutsideFolder(paths, game);
+    if (!result.outside.empty() && !options.allowOutside) {
+        result.error = kWebOutsideText;
+        return result;
+    }
+    const WriteRefusal refusal = CheckReplace(target, collected.Identities(), options.writeProtected);
+    if (refusal != WriteRefusal::None) {
+        result.error = WriteRefusalText(refusal);
+        return result;
+    }
+    if (!ReplaceFile(target, WebPage(*page, files, options.use))) {
         result.error = kWebWriteFailedText;
         return result;
     }

@@ -558,9 +558,16 @@ var Module = (function () {
     var game = JSON.parse($("mirvol-game").textContent);
     gameHash = hashText(JSON.stringify(game.files));  // the game's files, packed
     var decoder = new TextDecoder("utf-8");
+    // [NAME, BYTES], or [NAME, INDEX] for a file another name already
+    // brought; a name with folders (a continuation in a subfolder, or by
+    // its full name) gets them, so it is found as on disk.
+    var contents = [];
     game.files.forEach(function (file, index) {
       var name = decoder.decode(bytesFromBase64(file[0]));
-      Module.FS.writeFile(name, bytesFromBase64(file[1]));
+      contents[index] = typeof file[1] === "number" ? contents[file[1]] : bytesFromBase64(file[1]);
+      var slash = name.lastIndexOf("/");
+      if (slash > 0) Module.FS.mkdirTree(name.substring(0, slash));
+      Module.FS.writeFile(name, contents[index]);
       if (index === 0) mainFile = name;
     });
     document.title = mainFile + " — Мирвол";

@@ -351,14 +351,20 @@ TEST_F(CheckerTest, ProgramMapFailures) {
         std::string args;
         std::string message;  // a piece of the standard error
     };
-    Write("s.scn", testing::ScenarioBytes("#холл\n"));
+    Write("s.scn", testing::ScenarioBytes("#холл\n^inc.scn\n"));
+    Write("inc.scn", testing::ScenarioBytes("#сад\n"));
     std::filesystem::create_directory("folder");
     const Run runs[] = {
+        // No library text: the program's own words.
         {"no such folder", "--map none/map.svg s.scn",
-         "mirvol-check: не удалось записать карту в none/map.svg: No such file or directory"},
-        {"a folder in the way", "--map folder s.scn", "mirvol-check: не удалось записать карту в folder"},
+         "mirvol-check: не удалось записать карту в none/map.svg\n"},
+        {"a folder in the way", "--map folder s.scn",
+         "mirvol-check: карта не записана: folder: Это не обычный файл"},
         {"a scenario not read", "--map map.svg none.scn", "none.scn: ошибка: не открыть файл"},
-        {"the scenario itself", "--map ./s.scn s.scn", "mirvol-check: карта не записана: ./s.scn — это сам сценарий"},
+        {"the scenario itself", "--map ./s.scn s.scn",
+         "mirvol-check: карта не записана: ./s.scn: Это файл самой игры, его нельзя заменить"},
+        {"an include", "--map inc.scn s.scn",
+         "mirvol-check: карта не записана: inc.scn: Это файл самой игры, его нельзя заменить"},
         {"two scenarios", "--map map.svg s.scn s.scn", "usage: mirvol-check [--map КАРТА.svg] ФАЙЛ..."},
         {"no picture named", "s.scn --map", "usage: mirvol-check [--map КАРТА.svg] ФАЙЛ..."},
     };
@@ -370,7 +376,8 @@ TEST_F(CheckerTest, ProgramMapFailures) {
         EXPECT_EQ(status, 2);
         EXPECT_FALSE(std::filesystem::exists("map.svg"));
         EXPECT_TRUE(std::filesystem::is_directory("folder"));
-        EXPECT_EQ(testing::FileBytes("s.scn"), testing::ScenarioBytes("#холл\n"));
+        EXPECT_EQ(testing::FileBytes("s.scn"), testing::ScenarioBytes("#холл\n^inc.scn\n"));
+        EXPECT_EQ(testing::FileBytes("inc.scn"), testing::ScenarioBytes("#сад\n"));
     }
 }
 

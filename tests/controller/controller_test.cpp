@@ -375,7 +375,9 @@ TEST_F(ControllerTest, RunGuardedShowsWhatEscapes) {
         {"nothing escapes", [] {}, {}},
         {"script failure", [] { throw ScriptFailure(err::UndefinedLabel); },
          {"Мирвол: Ошибка в программе."}},
-        {"other failure", [] { throw std::runtime_error("disk full"); }, {"Мирвол: disk full."}},
+        // A library's text never reaches the player.
+        {"other failure", [] { throw std::runtime_error("basic_filebuf::underflow"); },
+         {"Мирвол: Ошибка в программе."}},
         {"not an exception class", [] { throw 42; }, {"Мирвол: Ошибка в программе."}},
     };
     for (const Case& c : cases) {

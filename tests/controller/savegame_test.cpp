@@ -1,4 +1,6 @@
 // Saving and restoring a game, undo and restart, through the controller.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,7 +9,9 @@
 
 #include "controller/controller.h"
 #include "controller/savegame.h"
+#include "engine/labels.h"
 #include "engine/reader.h"
+#include "scenario/file_write.h"
 #include "tests/support/support.h"
 
 namespace mirvol::testing {
@@ -170,6 +174,15 @@ TEST_P(RefusedLoadTest, NothingChanges) {
     EXPECT_TRUE(out.boxes.empty());
 }
 
+// Changes the values of game.sav and writes them back with a right hash.
+template <typename Edit>
+void EditSave(Edit edit) {
+    SavedGame s;
+    ASSERT_TRUE(ParseSavedGame(ReadAll("game.sav"), s));
+    edit(s);
+    std::ofstream("game.sav", std::ios::binary) << FormatSavedGame(s);
+}
+
 void Rewrite(const std::string& name, std::string_view utf8) {
     std::ofstream(name, std::ios::binary) << WinToDos(WinText(utf8));
 }
@@ -209,6 +222,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "Файл сохранения повреждён или неполон."},
         Refusal{"missing", [](SaveGameTest&) { std::filesystem::remove("game.sav"); },
                 "Не удалось прочитать файл сохранения."},
+        // Saves edited with their hash made anew: states the game can never be in.
+        Refusal{"place_no_line_names",
+                [](SaveGameTest&) { EditSave([](SavedGame& s) { s.items[0].second = WinFromUtf8("нигде"); }); },
+                "Файл сохранения повреждён или неполон."},
+        Refusal{"place_at_a_line_end",
+                [](SaveGameTest&) { EditSave([](SavedGame& s) { s.items[0].second = "\r\n"; }); },
+                "Файл сохранения повреждён или неполон."},
+        Refusal{"directives_not_the_files",
+                [](SaveGameTest&) { EditSave([](SavedGame& s) { s.dropAllowed = false; }); },
+                "Файл сохранения повреждён или неполон."},
         Refusal{"labels_that_do_not_fit",
                 [](SaveGameTest&) {
                     SavedGame s;
@@ -227,6 +250,32 @@ TEST_F(SaveGameTest, RefusalsNameTheFile) {
     EXPECT_FALSE(game.LoadGame("game.sav"));
     ASSERT_EQ(out.boxes.size(), 1u);
     EXPECT_EQ(std::filesystem::path(Utf8FromWin(out.boxes[0].text)).filename(), "game.scn");
+}
+
+// Any file name is one line of the file and comes back the same; a
+// version 1 file, which wrote names as they were, still reads.
+TEST(SaveFileFormatTest, AnyFileNameRoundTrips) {
+    SavedGame s;
+    s.scenarioFile = "/g/a\nb\\x41\r\x7f\xff.scn";
+    s.playingFile = std::string("/g/\0z", 4);
+    s.location = "a";
+    const std::string bytes = FormatSavedGame(s);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 12);
+    SavedGame back;
+    ASSERT_TRUE(ParseSavedGame(bytes, back));
+    EXPECT_EQ(back.scenarioFile, s.scenarioFile);
+    EXPECT_EQ(back.playingFile, s.playingFile);
+
+    s.scenarioFile = "/g/a\\b.scn";
+    s.playingFile = "/g/c.scn";
+    std::string old = FormatSavedGame(s);
+    old.erase(old.rfind('\n', old.size() - 2) + 1);  // the hash line
+    old.replace(old.find("\n2\n"), 3, "\n1\n");
+    old.replace(old.find("a\\x5cb"), 6, "a\\b");
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(HashBytes(old)));
+    ASSERT_TRUE(ParseSavedGame(old + hash + "\n", back));
+    EXPECT_EQ(back.scenarioFile, "/g/a\\b.scn");
 }
 
 TEST(SaveFileFormatTest, RoundTripOfOddTexts) {
@@ -252,6 +301,34 @@ TEST(SaveFileFormatTest, RoundTripOfOddTexts) {
     // Every cut of the file is refused.
     for (std::size_t n = 0; n < bytes.size(); ++n)
         EXPECT_FALSE(ParseSavedGame(std::string_view(bytes).substr(0, n), back)) << n;
+}
+
+// A place that a line of the scenario names is one the game can produce.
+TEST_F(SaveGameTest, PlacesTheScenarioNamesAreAccepted) {
+    ASSERT_TRUE(game.SaveGame("game.sav"));
+    EditSave([](SavedGame& s) {
+        s.items[2].second = WinFromUtf8("сад");       // a location
+        s.items[1].second = std::string(kDestroyedPlace);
+        s.items[0].second = "";                         // nowhere, as "осколки" start
+    });
+    EXPECT_TRUE(game.LoadGame("game.sav"));
+    EXPECT_EQ(Now().places, (std::vector<std::string>{"ключ@", "камень@#уничтожена", "осколки@сад"}));
+}
+
+// Never over a file the game is made of, by whatever name.
+TEST_F(SaveGameTest, SaveRefusesTheGamesOwnFiles) {
+    std::filesystem::create_symlink("part2.scn", "link.scn");
+    const std::string game0 = ReadAll("game.scn");
+    const std::string part2 = ReadAll("part2.scn");
+    for (const char* name : {"game.scn", "./game.scn", "part2.scn", "link.scn"}) {
+        out.boxes.clear();
+        EXPECT_FALSE(game.SaveGame(name)) << name;
+        ASSERT_EQ(Boxes().size(), 1u) << name;
+        EXPECT_EQ(Boxes()[0], Utf8FromWin(kWriteGameFileText) + ": " + name);
+    }
+    EXPECT_EQ(ReadAll("game.scn"), game0);
+    EXPECT_EQ(ReadAll("part2.scn"), part2);
+    EXPECT_TRUE(std::filesystem::is_symlink("link.scn"));
 }
 
 TEST_F(SaveGameTest, SaveReplacesTheFileWholeAndRefusesAnUnwritableOne) {

@@ -724,14 +724,15 @@ TEST_F(PlayProgramTest, HostileInputsEndWithTheirMessage) {
          {"! ERROR: Не могу загрузить библиотеку"}},
         {"output fan-out", [] { WriteOutputFanOut("main.scn"); }, "main.scn", "a0\n",
          {"! ERROR: Уровень вложенности GOSUB слишком велик", "! Мирвол: Ошибка в программе."}},
+        // The encoder refuses what the player refuses, with the player's box.
         {"encoder fan-out", [] { WriteFanOut("main.scn"); }, "", ":encode main.scn out.scc\n",
-         {"! Error: Не могу загрузить библиотеку"}},
+         {"! ERROR: Не могу загрузить библиотеку"}},
         {"encoder target a pipe",
          [] {
              WriteRaw("main.scn", kRoom);
              MakeFifo("out.scc");
          },
-         "", ":encode main.scn out.scc\n", {"! Error: Не удалось записать кодированный сценарий"}},
+         "", ":encode main.scn out.scc\n", {"! Error: Это не обычный файл"}},
         {"encode line with three names", [] {}, "", ":encode a b c\n",
          {"! Error: :encode ИСТОЧНИК ЦЕЛЬ (имя с пробелами пишется в кавычках: \"мой "
           "сценарий.scn\")"}},

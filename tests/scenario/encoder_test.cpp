@@ -63,6 +63,7 @@ TEST_F(EncoderTest, FailuresAreReportedAndLeaveTheOldTarget) {
         std::string source;
         std::string target;
         std::string message;
+        std::string caption = "Error";
     };
     const Case cases[] = {
         {"missing scenario", [] {}, "missing.scn", "out.scc", "Не открыть файл"},
@@ -74,12 +75,17 @@ TEST_F(EncoderTest, FailuresAreReportedAndLeaveTheOldTarget) {
         {"target is the scenario", [] {}, "main.scn", "main.scn",
          "Нельзя записать кодированный сценарий поверх исходного файла"},
         {"target is a pipe", [] { MakeFifo("pipe.scc"); }, "main.scn", "pipe.scc",
-         "Не удалось записать кодированный сценарий"},
+         "Это не обычный файл"},
         {"target in no folder", [] {}, "main.scn", "no-such-folder/out.scc",
          "Не удалось записать кодированный сценарий"},
-        {"target is a folder", [] {}, "main.scn", ".", "Не удалось записать кодированный сценарий"},
+        {"target is a folder", [] {}, "main.scn", ".", "Это не обычный файл"},
+        // What the player refuses is refused with its message.
         {"include fan-out", [] { WriteFanOut("main.scn"); }, "main.scn", "out.scc",
-         "Не могу загрузить библиотеку"},
+         "Не могу загрузить библиотеку", "ERROR"},
+        {"an include that is missing", [] { mirvol::testing::WriteRaw("main.scn", "#a\r\n^none.scn\r\n"); },
+         "main.scn", "out.scc", "Не могу загрузить библиотеку", "ERROR"},
+        {"no locations", [] { mirvol::testing::WriteRaw("main.scn", "$b\r\n"); }, "main.scn", "out.scc",
+         "Нет локаций"},
         {"include amplification", [] { WriteAmplification("main.scn"); }, "main.scn", "out.scc",
          "Кодированный сценарий больше 1000000 байт: файл не записан"},
     };
@@ -96,7 +102,7 @@ TEST_F(EncoderTest, FailuresAreReportedAndLeaveTheOldTarget) {
         const EncodeResult result = EncodeScenarioReport(c.source, c.target);
         EXPECT_LT(MillisecondsSince(start), 5000);
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.caption, "Error");
+        EXPECT_EQ(result.caption, c.caption);
         EXPECT_EQ(Utf8FromWin(result.message), c.message);
         EXPECT_EQ(FolderState(dir), before);
     }
@@ -107,6 +113,7 @@ TEST_F(EncoderTest, FailuresAreReportedAndLeaveTheOldTarget) {
 TEST_F(EncoderTest, ListsThePackedFilesAndThoseOutsideTheFolder) {
     std::filesystem::create_directories("game/lib");
     WriteBytes("game/lib/items.scn", "$b\r\n");
+    WriteBytes("game/lib/blank.scn", " \r\n");
     WriteBytes("shared.scn", "@c\r\n");
     const std::string outside = std::filesystem::absolute("shared.scn").string();
     struct Case {
@@ -118,14 +125,12 @@ TEST_F(EncoderTest, ListsThePackedFilesAndThoseOutsideTheFolder) {
     };
     const Case cases[] = {
         {"no includes", "#a\r\n", {"game/main.scn"}, {}, "Кодировать"},
-        {"a subfolder, twice", "#a\r\n^lib/items.scn\r\n^lib/items.scn\r\n",
-         {"game/main.scn", "game/lib/items.scn"}, {}, "Кодировать"},
+        {"a subfolder, one file twice", "#a\r\n^lib/items.scn\r\n^lib/blank.scn\r\n^lib/blank.scn\r\n",
+         {"game/main.scn", "game/lib/items.scn", "game/lib/blank.scn"}, {}, "Кодировать"},
         {"a file above the folder", "#a\r\n^../shared.scn\r\n",
          {"game/main.scn", "game/../shared.scn"}, {"game/../shared.scn"}, "Warning"},
         {"an absolute name", "#a\r\n^" + outside + "\r\n", {"game/main.scn", outside}, {outside},
          "Warning"},
-        {"a missing include is not listed", "#a\r\n^none.scn\r\n", {"game/main.scn"}, {},
-         "Кодировать"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

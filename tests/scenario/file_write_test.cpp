@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/files.h"
 #include "scenario/file_write.h"
 #include "tests/support/files.h"
+#include "tests/support/hostile.h"
 #include "tests/support/support.h"
 
 namespace mirvol {
@@ -130,6 +132,63 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"flush_fails", {.fsyncFails = true}, WriteResult::Failed, false},
         WriteCase{"rename_fails", {.renameFails = true}, WriteResult::Failed, true}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// One rule of what may be replaced: a file of the game by any of its
+// names, a link to one, anything but a regular file, and (for an
+// unprivileged user) a file without write permission are refused.
+class ReplaceRuleTest : public testing::EngineTest {};
+
+TEST_F(ReplaceRuleTest, RefusesGameFilesByIdentityAndFilesNotToWrite) {
+    WriteBytes("game.scn", "#a\r\n");
+    WriteBytes("other.txt", "x");
+    fs::create_directory("sub");
+    fs::create_symlink("game.scn", "link.scn");
+    fs::create_hard_link("game.scn", "sub/hard.scn");
+    fs::create_directory("folder");
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    FileIdentity game;
+    ASSERT_TRUE(IdentityOf("game.scn", game));
+    struct Case {
+        const char* path;
+        WriteRefusal refusal;
+    };
+    for (const Case& c : {Case{"new.sav", WriteRefusal::None}, Case{"other.txt", WriteRefusal::None},
+                          Case{"game.scn", WriteRefusal::GameFile},
+                          Case{"./sub/../game.scn", WriteRefusal::GameFile},
+                          Case{"link.scn", WriteRefusal::GameFile},
+                          Case{"sub/hard.scn", WriteRefusal::GameFile},
+                          Case{"folder", WriteRefusal::NotRegular},
+                          Case{"pipe", WriteRefusal::NotRegular}})
+        EXPECT_EQ(CheckReplace(c.path, {game}), c.refusal) << c.path;
+}
+
+TEST_F(ReplaceRuleTest, WritePermissionAsAnUnprivilegedUser) {
+    struct Case {
+        const char* path;
+        mode_t mode;
+        bool asked;  // the author said to replace it all the same
+        WriteRefusal refusal;
+    };
+    const Case cases[] = {{"open.sav", 0666, false, WriteRefusal::None},
+                          {"read-only.sav", 0444, false, WriteRefusal::NotWritable},
+                          {"no-access.sav", 0000, false, WriteRefusal::NotWritable},
+                          {"read-only-asked.sav", 0444, true, WriteRefusal::None}};
+    fs::permissions(dir, fs::perms::all);  // the folder is the unprivileged user's to use
+    for (const Case& c : cases) {
+        WriteBytes(c.path, "old");
+        ASSERT_EQ(::chmod(c.path, c.mode), 0);
+        const int status = testing::AsUnprivileged([&] {
+            return static_cast<int>(CheckReplace(c.path, {}, c.asked));
+        });
+        EXPECT_EQ(status, static_cast<int>(c.refusal)) << c.path;
+    }
+    // A link is written through: the file it names is replaced, the link stays.
+    WriteBytes("target.sav", "old");
+    fs::create_symlink("target.sav", "link.sav");
+    ASSERT_TRUE(ReplaceFile("link.sav", "new"));
+    EXPECT_TRUE(fs::is_symlink("link.sav"));
+    EXPECT_EQ(testing::FileBytes("target.sav"), "new");
+}
 
 }  // namespace
 }  // namespace mirvol

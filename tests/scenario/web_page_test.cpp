@@ -5,9 +5,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/errors.h"
 #include "scenario/encoder.h"
-#include "tests/support/support.h"
+#include "scenario/file_write.h"
 #include "scenario/web_page.h"
+#include "tests/support/support.h"
 
 namespace mirvol {
 namespace {
@@ -136,7 +138,8 @@ TEST_F(WebPageTest, ExportWritesThePageOrSaysWhy) {
         {"runtime missing", "game.scn", "absent.html", "out2.html", kWebNoRuntimeText},
         {"runtime without the mark", "game.scn", "old.html", "out2.html", kWebBadRuntimeText},
         {"game missing", "absent.scn", "player.html", "out2.html", kWebNoGameText},
-        {"target not writable", "game.scn", "player.html", "folder", kWebWriteFailedText},
+        {"target a folder", "game.scn", "player.html", "folder", kWriteNotRegularText},
+        {"target in no folder", "game.scn", "player.html", "none/out.html", kWebWriteFailedText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +154,89 @@ TEST_F(WebPageTest, ExportWritesThePageOrSaysWhy) {
             EXPECT_FALSE(fs::exists(c.target) && fs::is_regular_file(c.target));
         }
     }
+}
+
+// A scenario that names itself and another file in many ways packs each
+// file once: the other names refer to its bytes.
+TEST_F(WebPageTest, EachFilePackedOnceWhateverItsNames) {
+    std::string game = Part("зал", "");
+    std::string dots = ".";
+    for (int i = 0; i < 40; ++i, dots += "/.")
+        game += " ПРОДОЛЖЕНИЕ \"" + dots + "/game.scn\"\n ПРОДОЛЖЕНИЕ \"" + dots + "/two.scn\"\n";
+    WriteScenario("game.scn", game);
+    WriteScenario("two.scn", Part("двор", "") + " ПРОДОЛЖЕНИЕ \"./game.scn\"\n");
+    std::vector<std::string> missing;
+    const std::vector<WebGameFile> files = CollectWebGame("game.scn", missing);
+    ASSERT_EQ(files.size(), 81u);
+    std::size_t packed = 0;
+    for (const WebGameFile& f : files) {
+        if (f.sameAs < 0) {
+            ++packed;
+            continue;
+        }
+        ASSERT_LT(f.sameAs, static_cast<int>(files.size()));
+        EXPECT_LT(files[f.sameAs].sameAs, 0) << f.name;
+        EXPECT_TRUE(f.bytes.empty());
+    }
+    EXPECT_EQ(packed, 2u);
+    EXPECT_LT(WebPage("@MIRVOL_GAME@", files).size(), 4 * (files[0].bytes.size() + files[1].bytes.size()));
+    EXPECT_EQ(WebPage("@MIRVOL_GAME@", {{"a", "x"}, {"./a", "", 0}}),
+              "{\"files\":[[\"YQ==\",\"eA==\"],[\"Li9h\",0]]}");
+}
+
+// A publication refused writes nothing and says why; the player's message
+// and place for a game that does not load.
+TEST_F(WebPageTest, ExportRefusesWhatThePlayerRefuses) {
+    WriteBytes("player.html", "<html>@MIRVOL_GAME@</html>");
+    fs::create_directories("sub/part");
+    WriteScenario("game.scn", Part("зал", "") + "^room.inc\n");
+    WriteScenario("room.inc", "#двор\n");
+    WriteScenario("lost.scn", Part("зал", "") + "^absent.inc\n");
+    WriteBytes("utf8.scn", "#зал\r\n ИМЯ \"зал\"\r\n");
+    WriteScenario("secret.txt", "#тайник\n");
+    WriteScenario("sub/outside.scn", Part("зал", "") + "^../secret.txt\n");
+    WriteScenario("sub/deep.scn", Part("зал", "") + " ПРОДОЛЖЕНИЕ \"part/two.scn\"\n");
+    WriteScenario("sub/part/two.scn", Part("двор", ""));
+    struct Case {
+        const char* name;
+        std::string game, target;
+        bool allowOutside;
+        std::string error;   // UTF-8; empty: written
+        std::string place;   // FILE:LINE:COLUMN, when the player gives one
+    };
+    const std::vector<Case> cases = {
+        {"the page over the scenario", "game.scn", "game.scn", false, Utf8FromWin(kWriteGameFileText), ""},
+        {"the page over an include", "game.scn", "room.inc", false, Utf8FromWin(kWriteGameFileText), ""},
+        {"an include that is missing", "lost.scn", "out.html", false,
+         Utf8FromWin(ScriptErrorText(9)), "lost.scn:3:1"},
+        {"a UTF-8 scenario", "utf8.scn", "out.html", false,
+         "Файл в кодировке UTF-8, а сценарий пишется в кодировке 866", "utf8.scn:1:1"},
+        {"a file outside the game's folder", "sub/outside.scn", "out.html", false,
+         Utf8FromWin(kWebOutsideText), ""},
+        {"outside, allowed", "sub/outside.scn", "out.html", true, "", ""},
+        {"a continuation in a subfolder", "sub/deep.scn", "out.html", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove("out.html");
+        const std::string before = ReadAll(c.target);
+        const WebExport result = ExportWebPage(c.game, "player.html", c.target, {c.allowOutside, false});
+        EXPECT_EQ(Utf8FromWin(result.error), c.error);
+        EXPECT_EQ(result.written, c.error.empty());
+        if (result.place) {
+            EXPECT_EQ(result.place->file + ":" + std::to_string(result.place->line) + ":" +
+                          std::to_string(result.place->column), c.place);
+        } else {
+            EXPECT_EQ(c.place, "");
+        }
+        if (!result.written) {
+            EXPECT_EQ(ReadAll(c.target), before);
+        }
+    }
+    std::vector<std::string> missing;
+    std::vector<std::string> names;
+    for (const WebGameFile& f : CollectWebGame("sub/deep.scn", missing)) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"deep.scn", "part/two.scn"}));
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -25,6 +28,10 @@ inline std::map<std::string, std::string> FolderState(const std::filesystem::pat
             what = "fifo";
         } else if (e.is_directory()) {
             what = "folder";
+        } else if (e.is_regular_file() && e.file_size() > (1u << 20)) {
+            // A huge (sparse) file is told by its size and time, not read.
+            what = "big:" + std::to_string(e.file_size()) + ":" +
+                   std::to_string(e.last_write_time().time_since_epoch().count());
         } else if (e.is_regular_file()) {
             std::ifstream in(e.path(), std::ios::binary);
             what = "file:" + std::string(std::istreambuf_iterator<char>(in), {});
@@ -84,6 +91,25 @@ inline void WriteOutputFanOut(const std::string& scenario) {
 
 // A named pipe, which no reader may wait on.
 inline void MakeFifo(const std::string& name) { ::mkfifo(name.c_str(), 0600); }
+
+// The user and group "nobody": what a test that needs an unprivileged user
+// turns into when it runs as the superuser.
+constexpr uid_t kUnprivileged = 65534;
+
+// Runs `work` in a child process as an unprivileged user: "nobody" when the
+// tests run as the superuser (who may write any file), the user itself
+// otherwise.  Answers the child's exit status, or -1 when it did not exit.
+inline int AsUnprivileged(const std::function<int()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(kUnprivileged) != 0 || ::setuid(kUnprivileged) != 0))
+            ::_exit(99);
+        ::_exit(work());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
 
 // Milliseconds since `start`.
 inline long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
