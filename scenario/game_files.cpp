@@ -203,10 +203,12 @@ std::optional<LoadFailure> LoadFailureOf(const std::string& scenario) {
     SetDisplay(display);
     if (!loaded) {
         LoadFailure failure{std::string(FailureText()), "Error", {}};
+        // The last box is the one that ended the load (a note on a text
+        // cut short may come before it).
         if (!shown.boxes.empty()) {
-            failure.text = shown.boxes.front().text;
-            failure.caption = shown.boxes.front().caption;
-            if (!shown.places.empty()) failure.place = shown.places.front();
+            failure.text = shown.boxes.back().text;
+            failure.caption = shown.boxes.back().caption;
+            if (shown.places.size() == shown.boxes.size()) failure.place = shown.places.back();
         }
         return failure;
     }

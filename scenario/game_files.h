@@ -53,8 +53,8 @@ std::vector<std::string> ContinuationNames(const std::string& encoded);
 std::vector<std::string> FilesOutsideFolder(const std::vector<std::string>& files,
                                             const std::string& scenario);
 
-// Why the player would not start a scenario: the first message box its
-// load shows, with the place in a file it is about; or a source file in
+// Why the player would not start a scenario: the message box that ended
+// its load, with the place in a file it is about; or a source file in
 // UTF-8 or binary, which is no scenario.
 struct LoadFailure {
     std::string text;     // Windows-1251
