@@ -19,6 +19,7 @@
 #include "editor/code_editor.h"
 #include "editor/diagnostics_panel.h"
 #include "editor/editor_window.h"
+#include "editor/explore_runner.h"
 #include "editor/help.h"
 #include "engine/errors.h"
 #include "scenario/encoder.h"
@@ -89,6 +90,14 @@ void EditorWindow::Check() {
     diagnostics_->ShowDiagnostics(report.diagnostics);
 }
 
+void EditorWindow::Explore() {
+    const std::optional<Need> need = Prepare(DocumentCommand::Check);
+    if (!need) return;
+    exploreCopy_.reset();
+    if (*need == Need::FromMemory && !(exploreCopy_ = CopyOfText())) return;
+    explore_->Start(exploreCopy_ ? exploreCopy_->Path() : doc_.FileName());
+}
+
 void EditorWindow::CheckWalkthrough() {
     if (!Prepare(DocumentCommand::CheckWalkthrough)) return;
     const std::optional<QString> chosen =
@@ -98,9 +107,7 @@ void EditorWindow::CheckWalkthrough() {
     // own: a game in the game window is not touched.  Its ":run" lines name
     // files from the walkthrough's folder.
     const QFileInfo file(*chosen);
-    QString player = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mirvol-play"));
-    if (!QFileInfo(player).isExecutable())
-        player = QStandardPaths::findExecutable(QStringLiteral("mirvol-play"));
+    const QString player = ProgramBeside(QStringLiteral("mirvol-play"));
     QProcess process;
     process.setWorkingDirectory(file.absolutePath());
     process.start(player, {QStringLiteral("--check"), QStringLiteral("--"), file.fileName()});

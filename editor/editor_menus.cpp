@@ -10,6 +10,7 @@
 
 #include "editor/code_editor.h"
 #include "editor/editor_window.h"
+#include "editor/explore_runner.h"
 #include "editor/find_bar.h"
 #include "editor/outline_panel.h"
 
@@ -86,6 +87,9 @@ void EditorWindow::BuildScenarioMenu() {
         Item(scenarios, QStringLiteral("Проверить прохо&ждение…"), "CheckWalkthrough");
     walkthrough->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
     OnTriggered(walkthrough, &EditorWindow::CheckWalkthrough);
+    QAction* explore = Item(scenarios, QStringLiteral("&Исследовать игру"), "Explore");
+    OnTriggered(explore, &EditorWindow::Explore);
+    connect(explore_, &ExploreRunner::RunningChanged, explore, &QAction::setDisabled);
     scenarios->addSeparator();
     QAction* quit = Item(scenarios, QStringLiteral("&Выход"), "N7");
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

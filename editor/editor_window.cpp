@@ -20,6 +20,7 @@
 
 #include "editor/code_editor.h"
 #include "editor/diagnostics_panel.h"
+#include "editor/explore_runner.h"
 #include "editor/find_bar.h"
 #include "editor/highlighter.h"
 #include "editor/map_panel.h"
@@ -166,6 +167,14 @@ void EditorWindow::BuildControls() {
     limit_ = new TextLimitNote(memo_, this);
     statusBar()->addPermanentWidget(limit_);
     connect(limit_, &TextLimitNote::Changed, this, &EditorWindow::ShowLineMarks);
+    explore_ = new ExploreRunner(this);
+    statusBar()->addPermanentWidget(explore_);
+    connect(explore_, &ExploreRunner::Finished, this,
+            [this](std::vector<check::Diagnostic> found, const QString& summary) {
+                for (check::Diagnostic& d : found) d.file = PlaceFile(d.file, exploreCopy_.get());
+                diagnostics_->ShowDiagnostics(found, summary);
+            });
+    connect(explore_, &ExploreRunner::Failed, this, [this](const QString& text) { Box(text, QStringLiteral("Error")); });
 }
 
 void EditorWindow::CreateDiagnostics(QVBoxLayout* layout) {

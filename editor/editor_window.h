@@ -51,6 +51,7 @@ namespace mirvol {
 class CodeEditor;
 class FindBar;
 class DiagnosticsPanel;
+class ExploreRunner;
 class GameController;
 class Highlighter;
 class MapPanel;
@@ -188,6 +189,11 @@ public:
     // lists what failed in the diagnostics panel.
     void CheckWalkthrough();
 
+    // "Исследовать игру": saves as "Проверить" does and plays every path of
+    // the game in the background; the diagnostics panel lists what it found.
+    void Explore();
+    ExploreRunner* Exploring() const { return explore_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -251,6 +257,7 @@ private:
     Platform& platform_;
     Document doc_;
     std::unique_ptr<TextCopy> runCopy_;  // the text a game runs from memory
+    std::unique_ptr<TextCopy> exploreCopy_;  // the text an exploration reads
     CodeEditor* memo_ = nullptr;
     Highlighter* highlighter_ = nullptr;
     FindBar* findBar_ = nullptr;
@@ -265,6 +272,7 @@ private:
     std::vector<std::pair<std::string, check::Diagnostic>> marked_;
     QLabel* status_ = nullptr;
     TextLimitNote* limit_ = nullptr;  // the text longer than the game reads
+    ExploreRunner* explore_ = nullptr;
     QWidget* roomTemplate_ = nullptr;
     QWidget* itemTemplate_ = nullptr;
     QWidget* actionTemplate_ = nullptr;
