@@ -55,6 +55,7 @@ ExploreRunner::ExploreRunner(QWidget* parent) : QWidget(parent) {
     stop_ = new QPushButton(QStringLiteral("&Остановить"), this);
     stop_->setObjectName(QStringLiteral("StopExploring"));
     stop_->setToolTip(QStringLiteral("Остановить исследование и показать, что найдено"));
+    stop_->setFocusPolicy(Qt::TabFocus);  // a click leaves the keyboard in the text
     layout->addWidget(progress_);
     layout->addWidget(stop_);
     connect(stop_, &QPushButton::clicked, this, &ExploreRunner::Stop);

@@ -350,7 +350,8 @@ private slots:
     void failureInACommandIsShownAndGoesNoFurther() {
         const bool ran = RunCommand(f.platform, [] { throw std::runtime_error(std::string("Сбой"_cp)); });
         QVERIFY(!ran);
-        QCOMPARE(f.platform.boxes, QStringList{QStringLiteral("top level: Сбой.")});
+        // What a library throws is no text for the author: the program's own is shown.
+        QCOMPARE(f.platform.boxes, QStringList{QStringLiteral("top level: Ошибка в программе.")});
     }
 };
 

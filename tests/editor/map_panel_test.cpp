@@ -83,17 +83,24 @@ private slots:
     // A map of more locations than the layout can take in time is a grid,
     // and the panel says so; a click still finds its location.
     void aLargeMapIsAGridAndSaysSo() {
+        // The most locations a game holds, each with six ways: more ways
+        // than the full layout takes.
         QString text;
-        for (int i = 0; i <= 200; ++i)
-            text += QStringLiteral("#к%1\n СЕВЕР к%2\n").arg(i).arg(i + 1);
+        const char* const ways[] = {"СЕВЕР", "ЮГ", "ВОСТОК", "ЗАПАД", "ВВЕРХ", "ВНИЗ"};
+        const int steps[] = {1, 127, 2, 3, 5, 7};
+        for (int i = 0; i < 128; ++i) {
+            text += QStringLiteral("#к%1\n").arg(i);
+            for (int w = 0; w < 6; ++w)
+                text += QStringLiteral(" %1 к%2\n").arg(QString::fromUtf8(ways[w])).arg((i + steps[w]) % 128);
+        }
         f.Editor().TextArea()->setPlainText(text);
         Map()->RefreshNow();
-        QCOMPARE(Map()->Picture().boxes.size(), std::size_t(201));
-        QCOMPARE(Map()->StatusText(), QStringLiteral("Локаций: 201, недостижимых: 0; упрощённая раскладка: больше "
+        QCOMPARE(Map()->Picture().boxes.size(), std::size_t(128));
+        QCOMPARE(Map()->StatusText(), QStringLiteral("Локаций: 128, недостижимых: 0; упрощённая раскладка: больше "
                                                      "200 локаций или 400 путей"));
-        const MapBox& box = Map()->Picture().boxes[150];
+        const MapBox& box = Map()->Picture().boxes[100];
         QVERIFY(Map()->ClickAt(box.x + box.width / 2, box.y + box.height / 2));
-        QCOMPARE(f.Editor().Code()->CurrentLine(), 301);
+        QCOMPARE(f.Editor().Code()->CurrentLine(), 701);
     }
 
     void savesSvgAndPng_data() {
