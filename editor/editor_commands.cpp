@@ -72,11 +72,14 @@ void EditorWindow::Run() {
     if (game_->RunAfresh(file, doc_.Folder())) {
         diagnostics_->Clear();
     } else if (const std::optional<SourcePlace>& place = LastErrorPlace()) {
-        const std::string where = PlaceFile(place->file, runCopy_.get());
-        diagnostics_->ShowRunError({where, place->line, place->column, check::Severity::Error,
-                                    FromWin(ScriptErrorText(LastErrorCode())).toStdString()});
-        if (where == doc_.FileName()) GoToPlace(where, place->line, place->column);
+        ShowLoadFailure(*place, FromWin(ScriptErrorText(LastErrorCode())), runCopy_.get());
     }
+}
+
+void EditorWindow::ShowLoadFailure(const SourcePlace& place, const QString& text, const TextCopy* copy) {
+    const std::string where = PlaceFile(place.file, copy);
+    diagnostics_->ShowRunError({where, place.line, place.column, check::Severity::Error, text.toStdString()});
+    if (where == doc_.FileName()) GoToPlace(where, place.line, place.column);
 }
 
 void EditorWindow::Check() {
@@ -146,7 +149,9 @@ void EditorWindow::Encode() {
     if (!chosen) return;
     const std::string target = PlaceFile(FileName(*chosen), nullptr);
     const EncodeResult result = EncodeScenarioReport(doc_.FileName(), target);
-    if (!result.ok || !result.outside.empty())  // the files packed, with those outside
+    if (!result.ok && result.place)  // the game does not load: where, as a run says it
+        ShowLoadFailure(*result.place, FromWin(result.message), nullptr);
+    else if (!result.ok || !result.outside.empty())  // the files packed, with those outside
         Box(FromWin(result.message), FromWin(result.caption));
     else  // a quiet success: what went into the file, in the status line
         status_->setText(FromWin(result.message).replace(QLatin1Char('\n'), QStringLiteral(", ")));
@@ -157,12 +162,30 @@ void EditorWindow::Publish() {
     const std::optional<QString> chosen =
         platform_.SaveFileName(QStringLiteral("*.html"), QStringLiteral("html"));
     if (!chosen) return;
-    const WebExport page = ExportWebPage(doc_.FileName(), FindWebRuntime(MIRVOL_WEB_INSTALLED_DIR),
-                                         PlaceFile(FileName(*chosen), nullptr));
-    if (!page.written) Box(FromWin(page.error), QStringLiteral("Error"));
+    const std::string target = PlaceFile(FileName(*chosen), nullptr);
+    const std::string runtime = FindWebRuntime(MIRVOL_WEB_INSTALLED_DIR);
+    WebExport page = ExportWebPage(doc_.FileName(), runtime, target);
+    if (!page.written && !page.place && !page.outside.empty()) {  // asked before they go in
+        if (!AllowOutside(page.outside)) return;
+        page = ExportWebPage(doc_.FileName(), runtime, target, WebExportOptions{.allowOutside = true});
+    }
+    if (!page.written && page.place)  // the game does not load: where, as a run says it
+        ShowLoadFailure(*page.place, FromWin(page.error), nullptr);
+    else if (!page.written)
+        Box(FromWin(page.error), QStringLiteral("Error"));
     for (const std::string& name : page.missing)
         Box(FromWin(kWebNoContinuationText) + QStringLiteral(": ") + FromWin(name),
             QStringLiteral("Warning"));
+}
+
+bool EditorWindow::AllowOutside(const std::vector<std::string>& files) {
+    QStringList names;
+    for (const std::string& name : files) names << QString::fromStdString(name);  // as on disk
+    return platform_.Ask(QStringLiteral("В страницу попадут файлы вне папки игры:\n%1\n\n"
+                                        "Их увидит каждый, кто откроет страницу. Публиковать?")
+                             .arg(names.join(QLatin1Char('\n'))),
+                         QStringLiteral("Опубликовать в HTML"),
+                         {QStringLiteral("Публиковать"), QStringLiteral("Отмена")}) == 0;
 }
 
 void EditorWindow::ShowTemplate(QWidget* window) {

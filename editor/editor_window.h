@@ -220,6 +220,11 @@ private:
     // The text area's lines in Windows-1251, as a scenario file holds them.
     std::vector<std::string> WinLines() const;
     void ShowWalkthroughResult(const QFileInfo& file, const QByteArray& output);
+    // A game that does not load, in the diagnostics panel at its place (as a
+    // run shows it); the cursor goes there when it is in the text shown.
+    void ShowLoadFailure(const SourcePlace& place, const QString& text, const TextCopy* copy);
+    // Asks whether files outside the game's folder may go into a page.
+    bool AllowOutside(const std::vector<std::string>& files);
     void BuildControls();
     void CreatePanels();
     void RestoreLayout();

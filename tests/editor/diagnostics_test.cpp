@@ -4,14 +4,17 @@
 // under a script error's box.
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "editor/code_editor.h"
 #include "editor/diagnostics_panel.h"
+#include "scenario/web_page.h"
 #include "tests/editor/fixture.h"
 
 namespace mirvol::testing {
@@ -198,6 +201,46 @@ private slots:
         // A run that starts clears the panel.
         f.RunFromEditor("#зал\n СЕВЕР зал\n");
         QVERIFY(Panel().isHidden());
+    }
+
+    // "Кодировать" and "Опубликовать в HTML…" refuse a game the player
+    // would not load, and say where, as a run does; nothing is written.
+    void encodeAndPublishRefuseAGameThatDoesNotLoad_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("Кодировать") << QStringLiteral("N13") << QStringLiteral("out.scc");
+        QTest::newRow("Опубликовать в HTML") << QStringLiteral("Publish") << QStringLiteral("game.html");
+    }
+    void encodeAndPublishRefuseAGameThatDoesNotLoad() {
+        QFETCH(QString, action);
+        QFETCH(QString, target);
+        if (action == QStringLiteral("Publish") && FindWebRuntime(MIRVOL_WEB_INSTALLED_DIR).empty())
+            QSKIP("this build has no web runtime");
+        f.Editor().TextArea()->setPlainText(QStringLiteral("#зал\n СЕВЕР зал\n#зал\n"));
+        f.platform.answers.push_back(f.Path(target));
+        f.Editor().findChild<QAction*>(action)->trigger();
+        QCOMPARE(f.platform.boxes, QStringList{});
+        QCOMPARE(Panel().Rows(), QStringList{QStringLiteral("noname.scn:3:2: ошибка: Дублирование меток")});
+        QCOMPARE(Cursor(), qMakePair(3, 2));
+        QVERIFY(!QFileInfo::exists(f.Path(target)));
+    }
+
+    // A page takes files from outside the game's folder only when the
+    // author says so.
+    void publishAsksBeforeFilesOutsideTheFolder() {
+        if (FindWebRuntime(MIRVOL_WEB_INSTALLED_DIR).empty()) QSKIP("this build has no web runtime");
+        QTemporaryDir elsewhere;
+        const QString include = elsewhere.filePath(QStringLiteral("inc.scn"));
+        f.WriteFile(include, f.Scenario("#сад\n"));
+        const QString text = QStringLiteral("#зал\n СЕВЕР сад\n^") + include + QStringLiteral("\r");
+        for (const int answer : {1, 0}) {  // "Отмена", then "Публиковать"
+            f.Editor().TextArea()->setPlainText(text);
+            f.platform.answers.push_back(f.Path("game.html"));
+            f.platform.choices.push_back(answer);
+            f.Editor().findChild<QAction*>(QStringLiteral("Publish"))->trigger();
+            QCOMPARE(f.platform.boxes, QStringList{});
+            QCOMPARE(QFileInfo::exists(f.Path("game.html")), answer == 0);
+        }
     }
 
     void scriptErrorDuringPlayNamesItsPlace() {
