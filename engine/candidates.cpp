@@ -141,9 +141,14 @@ void CandidateCommands(bool drops, std::vector<Candidate>& out) {
         std::string word = WordFor(i);
         if (!word.empty()) atHand.push_back({i, std::move(word)});
     }
-    const std::string take = std::string("взять "_cp);
-    const std::string drop = std::string("бросить "_cp);
-    const std::string examine = std::string("осмотреть "_cp);
+    // The words are kept as views first: clang 14 crashes building a string
+    // straight from these literals.
+    constexpr std::string_view kTake = "взять "_cp;
+    constexpr std::string_view kDrop = "бросить "_cp;
+    constexpr std::string_view kExamine = "осмотреть "_cp;
+    const std::string take(kTake);
+    const std::string drop(kDrop);
+    const std::string examine(kExamine);
     for (const AtHandItem& item : atHand) {
         if (g.DropAllowed && LiesHere(item.slot))
             out.push_back({Candidate::kTake, item.slot, -1, take + item.word});
