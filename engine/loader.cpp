@@ -210,11 +210,16 @@ void ShowLoadError(std::string_view text) { ShowMessage(text, "Error"); }
 }  // namespace
 
 std::string TextCutMessage(const TextCut& cut) {
-    std::string text("Сценарий длиннее "_cp);
+    // The pieces are kept as views first: clang 14 crashes building a string
+    // straight from these literals.
+    constexpr std::string_view kLonger = "Сценарий длиннее "_cp;
+    constexpr std::string_view kNotRead = " знаков: с этого места не прочитано "_cp;
+    constexpr std::string_view kChars = " знаков"_cp;
+    std::string text(kLonger);
     text += std::to_string(kMaxTextChars);
-    text += " знаков: с этого места не прочитано "_cp;
+    text += kNotRead;
     text += std::to_string(cut.ignored);
-    text += " знаков"_cp;
+    text += kChars;
     return text;
 }
 
