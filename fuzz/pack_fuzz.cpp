@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::filesystem::remove("out.html");
     const WebExport page = ExportWebPage(names[0], "player.html", "out.html");
-    if (page.written == page.error.empty()) fuzz::Fail("a publication neither written nor refused");
+    if (page.written != page.error.empty()) fuzz::Fail("a publication neither written nor refused");
     if (!page.written && std::filesystem::exists("out.html")) fuzz::Fail("a refused publication wrote");
     for (const std::string& name : names) std::filesystem::remove(name);
     std::filesystem::remove("out.html");
