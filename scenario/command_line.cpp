@@ -44,11 +44,11 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, std::span<const O
             line.version = true;
             continue;
         }
-        const auto spec = std::find_if(known.begin(), known.end(),
+        const auto knownOption = std::find_if(known.begin(), known.end(),
                                        [&](const OptionSpec& s) { return s.name == name; });
-        if (spec == known.end() || name.substr(0, 2) != "--")
+        if (knownOption == known.end() || name.substr(0, 2) != "--")
             return fail(CommandLineError::UnknownOption, name);
-        if (!spec->takesValue) {
+        if (!knownOption->takesValue) {
             if (equals != std::string_view::npos) return fail(CommandLineError::UnwantedValue, name);
             line.options.emplace_back(name, "");
         } else if (equals != std::string_view::npos) {
