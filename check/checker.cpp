@@ -27,6 +27,8 @@
 #include "engine/output.h"
 #include "engine/reader.h"
 #include "engine/rules.h"
+#include "engine/scanner.h"
+#include "engine/snapshot.h"
 #include "engine/sourcemap.h"
 #include "engine/state.h"
 #include "scenario/file_kind.h"
@@ -148,21 +150,6 @@ std::string_view KindWord(char head) {
     return head == '#' ? "локации" : head == '$' ? "предмете" : "действии";
 }
 
-// The engine's state is set aside while the checker loads, and put back.
-class EngineStash {
-public:
-    explicit EngineStash(Display& display) : saved_(std::make_unique<GameState>()) {
-        std::swap(*saved_, g);
-        g.Out = &display;
-    }
-    ~EngineStash() { std::swap(*saved_, g); }
-    EngineStash(const EngineStash&) = delete;
-    EngineStash& operator=(const EngineStash&) = delete;
-
-private:
-    std::unique_ptr<GameState> saved_;
-};
-
 const char* NameOf(LabelKind kind, int slot) {
     return kind == LabelKind::Item       ? g.ItemTable[slot].Name
            : kind == LabelKind::Location ? g.LocationTable[slot].Name
@@ -252,7 +239,8 @@ private:
 
     // The walk over every entry.
     std::vector<Entry> Entries() const;
-    bool ReadLine(Line& line);
+    bool ReadLine(Line& line);  // the next line of the entry read from at_
+    const char* at_ = nullptr;  // where the walk reads on
     void CheckEntry(const Entry& e, const char* nextHead);
     void CheckDeadText(const Entry& e, const Tok& stopper, const char* nextHead);
     void CheckLine(const Entry& e, const Line& line);
@@ -408,21 +396,22 @@ std::vector<Entry> Checker::Entries() const {
 // and the line ends there, as the reader leaves it.
 bool Checker::ReadLine(Line& line) {
     line = Line{};
+    Token read;
     for (;;) {
         Tok t;
-        try {
-            ReadToken();
-        } catch (const ScriptFailure&) {
-            Add(Severity::Error, g.TokenStart, "непарные кавычки: текст не закрыт на своей строке");
-            continue;  // the reader stands at the line's end
+        const TokenSpan span = ScanToken(at_, read);
+        at_ = span.next();
+        if (span.unclosed) {
+            Add(Severity::Error, span.start, "непарные кавычки: текст не закрыт на своей строке");
+            continue;  // the reading stands at the line's end
         }
-        t.kind = g.CurrentToken.Kind;
-        t.code = g.CurrentToken.Code;
-        t.text = g.CurrentToken.Text;
-        t.start = g.TokenStart;
-        t.length = g.TokenLength;
-        if (AtEndOfLine()) return true;
-        if (AtEndOfText() || IsNoToken() || AtEntryHead()) {
+        t.kind = read.Kind;
+        t.code = read.Code;
+        t.text = read.Text;
+        t.start = span.start;
+        t.length = span.length;
+        if (IsEndOfLineToken(read)) return true;
+        if (EndsEntryToken(read)) {
             line.endsEntry = true;
             line.stopper = t;
             return false;
@@ -453,14 +442,14 @@ void Checker::IndexItemNames() {
     };
     for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
         add(g.ItemTable[i].Name, i);
-        g.ScanPos = g.ItemTable[i].Body;
-        try {
-            while (FindInEntry(kw::Name)) {
-                ReadToken();
-                if (g.CurrentToken.Text[0]) add(g.CurrentToken.Text, i);
-            }
-        } catch (const ScriptFailure&) {
-            // an unclosed quote ends the item's names, as it ends the engine's search
+        // an unclosed quote ends the item's names, as it ends the engine's search
+        Token name;
+        for (EntrySearch at = SearchEntryFrom(g.ItemTable[i].Body, kw::Name); at;
+             at = SearchEntryFrom(at.after, kw::Name)) {
+            const TokenSpan span = ScanToken(at.after, name);
+            if (span.unclosed) break;
+            if (name.Text[0]) add(name.Text, i);
+            at.after = span.next();
         }
     }
 }
@@ -598,9 +587,9 @@ void Checker::CollectExits() {
             exit.from = from;
             exit.way = U(w.name);
             if (w.code != kw::Passage) {  // the direction as the line writes it
-                g.ScanPos = w.open.line;
-                ReadToken();
-                exit.way = U(g.CurrentToken.Text);
+                Token word;
+                ScanToken(w.open.line, word);
+                exit.way = U(word.Text);
             }
             exit.hidden = w.hidden;
             exit.passage = w.code == kw::Passage;
@@ -840,13 +829,8 @@ void Checker::CheckActionLine(const Entry& e, const Line& line) {
             } else {
                 // A word that names no item turns the item into the one its
                 // own "свойство" line names for the property the action asked.
-                bool asked = false;
-                {
-                    const CursorKeeper keeper;  // the walk reads on from here
-                    g.ScanPos = e.body;
-                    asked = EntryHas(kw::Property);
-                }
-                if (!asked)
+                const EntrySearch asked = SearchEntryFrom(e.body, kw::Property);
+                if (!asked && !asked.unclosed)  // an unclosed quote is reported where the walk meets it
                     Error(*target, "нет предмета " + Q(target->text) +
                                        " (превратить по свойству нельзя: в действии нет "
                                        "«свойство»)" +
@@ -891,21 +875,18 @@ void Checker::CheckDeadText(const Entry& e, const Tok& stopper, const char* next
     if (stopper.IsDelimiterHead() && stopper.start == nextHead) return;
     const char* p = stopper.start + std::max(1, stopper.length);
     std::optional<Tok> lost;
-    g.ScanPos = p;
-    while (g.ScanPos < nextHead) {
-        try {
-            ReadToken();
-        } catch (const ScriptFailure&) {
+    Token t;
+    while (p < nextHead) {
+        const TokenSpan span = ScanToken(p, t);
+        p = span.next();
+        if (span.unclosed) continue;
+        if (IsEndOfTextToken(t)) break;
+        if (t.Kind == TokenKind::NoToken) {
+            ++p;
             continue;
         }
-        if (AtEndOfText()) break;
-        if (IsNoToken()) {
-            ++g.ScanPos;
-            continue;
-        }
-        if (g.CurrentToken.Kind == TokenKind::Keyword && g.CurrentToken.Code != kw::End) {
-            lost = Tok{g.CurrentToken.Kind, g.CurrentToken.Code, g.CurrentToken.Text,
-                       g.TokenStart, g.TokenLength};
+        if (t.Kind == TokenKind::Keyword && t.Code != kw::End) {
+            lost = Tok{t.Kind, t.Code, t.Text, span.start, span.length};
             break;
         }
     }
@@ -926,11 +907,12 @@ void Checker::CheckDeadText(const Entry& e, const Tok& stopper, const char* next
 }
 
 void Checker::CheckEntry(const Entry& e, const char* nextHead) {
-    g.ScanPos = e.body;
-    ReadToken();  // the label
     {
-        const Tok label{g.CurrentToken.Kind, g.CurrentToken.Code, g.CurrentToken.Text,
-                        g.TokenStart, g.TokenLength};
+        Token read;
+        const TokenSpan span = ScanToken(e.body, read);  // the label
+        at_ = span.next();
+        const Tok label{span.unclosed ? TokenKind::NoToken : read.Kind, read.Code, read.Text,
+                        span.start, span.unclosed ? 0 : span.length};
         const int written = label.kind == TokenKind::Quoted ? label.length - 2 : label.length;
         if (written > kLabelSize - 1)
             Warn(label, "метка длиннее 31 буквы: игра знает её как " + Q(e.Label()));
@@ -1089,23 +1071,18 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
             graph_.items.push_back(it);
         }
         for (int i = 0; i < kTableSlots && g.ActionTable[i].Name[0]; ++i) {
-            g.ScanPos = g.ActionTable[i].Body;
-            bool event = false;
-            try {
-                event = EntryHas(kw::Event);
-            } catch (const ScriptFailure&) {
-            }
+            const bool event = static_cast<bool>(SearchEntryFrom(g.ActionTable[i].Body, kw::Event));
             graph_.actions.push_back({U(g.ActionTable[i].Name), event, false});
         }
         for (std::size_t i = 0; i < graph_.locations.size(); ++i) {
-            g.ScanPos = g.LocationTable[i].Body;
-            try {
-                graph_.locations[i].ending = EntryHas(kw::Exit);
-                if (FindInEntry(kw::Name)) {
-                    ReadToken();
-                    graph_.locations[i].title = U(g.CurrentToken.Text);
+            const char* body = g.LocationTable[i].Body;
+            const EntrySearch ending = SearchEntryFrom(body, kw::Exit);
+            graph_.locations[i].ending = static_cast<bool>(ending);
+            if (!ending.unclosed) {
+                if (const EntrySearch name = SearchEntryFrom(body, kw::Name)) {
+                    Token title;
+                    if (!ScanToken(name.after, title).unclosed) graph_.locations[i].title = U(title.Text);
                 }
-            } catch (const ScriptFailure&) {
             }
             if (auto place = PlaceOf(g.LocationTable[i].Body - 1)) {
                 graph_.locations[i].file = place->file;
@@ -1152,7 +1129,7 @@ bool Report::HasErrors() const {
 Report CheckScenario(const std::string& path, const std::string& gameFolder) {
     Report report;
     Checker checker(report, gameFolder);
-    EngineStash stash(checker);
+    const GameAside aside(checker);  // the checker loads the game in its stead
     std::vector<std::string> queue{path};
     std::set<std::string> seen;
     for (std::size_t i = 0; i < queue.size(); ++i) {
@@ -1168,7 +1145,7 @@ Report CheckScenario(const std::string& path, const std::string& gameFolder) {
 WorldGraph ScenarioWorld(const std::string& path, const std::string& gameFolder) {
     Report report;
     Checker checker(report, gameFolder);
-    EngineStash stash(checker);
+    const GameAside aside(checker);  // the checker loads the game in its stead
     checker.Run(path, true);
     return report.graph;
 }

@@ -8,65 +8,13 @@
 #include "engine/errors.h"
 #include "engine/keywords.h"
 #include "engine/lookup.h"
+#include "engine/scanner.h"
 
 namespace mirvol {
 
 namespace {
 
-constexpr char kCR = '\r';
 constexpr char kLF = '\n';
-
-using chars::IsBlank;
-using chars::IsDelimiter;
-using chars::IsDigit;
-using chars::IsTerminator;
-using chars::IsWordStart;
-
-void SetEndOfText() {
-    T().Text[0] = '\0';
-    T().Kind = TokenKind::Delimiter;
-    T().Code = kEndOfTextCode;
-    g.TokenLength = 0;
-}
-
-// Copies up to the first terminator; a longer run is consumed whole and its
-// text cut at the field.
-void CopyRun(const char* start) {
-    const char* p = start;
-    int n = 0;
-    while (!IsTerminator(static_cast<unsigned char>(*p))) {
-        if (n < kTokenSize - 1) T().Text[n++] = *p;
-        ++p;
-    }
-    T().Text[n] = '\0';
-    g.TokenLength = static_cast<int>(p - start);
-    g.ScanPos = p;
-}
-
-// The word is looked up once in each table, in the fixed order.  A word
-// that names an entry reads as the entry's label, which holds at most
-// kLabelSize - 1 characters.
-void ClassifyWord() {
-    Token& t = T();
-    ToLower(t.Text);
-    const LookupKey key = MakeKey(t.Text);
-    if (const std::uint8_t code = KeywordCode(key)) {
-        t.Kind = TokenKind::Keyword;
-        t.Code = code;
-    } else if (const int a = FindLabel(LabelKind::Action, key, false)) {
-        t.Kind = TokenKind::ActionName;
-        t.Code = static_cast<std::uint8_t>(a);
-    } else if (const int l = FindLabel(LabelKind::Location, key, false)) {
-        t.Kind = TokenKind::LocationName;
-        t.Code = static_cast<std::uint8_t>(l);
-    } else if (const int i = FindLabel(LabelKind::Item, key, true)) {
-        t.Kind = TokenKind::ItemName;
-        t.Code = static_cast<std::uint8_t>(i);
-    } else {
-        t.Kind = TokenKind::Word;
-    }
-    if (t.Kind != TokenKind::Word && t.Kind != TokenKind::Keyword) t.Text[kLabelSize - 1] = '\0';
-}
 
 }  // namespace
 
@@ -81,57 +29,16 @@ void CopyField(char* dst, int size, const char* src) {
 
 TokenKind ReadToken() {
     Token& t = T();
-    t.Kind = TokenKind::NoToken;
-    t.Code = 0;
-    const char* p = g.ScanPos;
-    while (IsBlank(static_cast<unsigned char>(*p))) ++p;
-    g.TokenStart = p;
-    const auto c = static_cast<unsigned char>(*p);
-
-    if (c == 0) {
-        g.ScanPos = p;
-        SetEndOfText();
-    } else if (c == kCR) {
-        t.Text[0] = kCR;
-        t.Text[1] = kLF;
-        t.Text[2] = '\0';
-        t.Kind = TokenKind::Delimiter;
-        t.Code = kEndOfLineCode;
-        g.TokenLength = p[1] ? 2 : 1;
-        g.ScanPos = p + g.TokenLength;
-    } else if (IsDelimiter(c)) {
-        t.Text[0] = static_cast<char>(c);
-        t.Text[1] = '\0';
-        t.Kind = TokenKind::Delimiter;
-        g.TokenLength = 1;
-        g.ScanPos = p + 1;
-    } else if (c == '"') {
-        const char* q = p + 1;
-        int n = 0;
-        while (*q && *q != '"' && *q != kCR) {
-            if (n < kTokenSize - 1) t.Text[n++] = *q;
-            ++q;
-        }
-        t.Text[n] = '\0';
-        if (*q != '"') {
-            g.ScanPos = q;  // left at the end of that line
-            g.TokenLength = 0;
-            ScriptError(err::UnpairedQuotes);
-        }
-        t.Kind = TokenKind::Quoted;
-        g.TokenLength = static_cast<int>(q + 1 - p);
-        g.ScanPos = q + 1;
-    } else if (IsDigit(c)) {
-        CopyRun(p);
-        t.Kind = TokenKind::Number;
-    } else if (IsWordStart(c)) {
-        CopyRun(p);
-        ClassifyWord();
-    } else {
-        g.ScanPos = p;
-        t.Text[0] = '\0';
+    const TokenSpan span = ScanToken(g.ScanPos, t);
+    g.TokenStart = span.start;
+    if (span.unclosed) {
+        t.Kind = TokenKind::NoToken;
+        g.ScanPos = span.next();  // left at the end of that line
         g.TokenLength = 0;
+        ScriptError(err::UnpairedQuotes);
     }
+    g.TokenLength = span.length;
+    g.ScanPos = span.next();
     return t.Kind;
 }
 
@@ -184,19 +91,13 @@ bool IsKeyword(std::uint8_t code) {
     return T().Kind == TokenKind::Keyword && T().Code == code;
 }
 
-bool AtEndOfText() {
-    return (T().Kind == TokenKind::Delimiter && T().Code == kEndOfTextCode) ||
-           IsKeyword(kw::EndOfScenario);
-}
+bool AtEndOfText() { return IsEndOfTextToken(T()); }
 
-bool AtEndOfLine() { return T().Kind == TokenKind::Delimiter && T().Code == kEndOfLineCode; }
+bool AtEndOfLine() { return IsEndOfLineToken(T()); }
 
-bool AtEntryHead() {
-    const char c = T().Text[0];
-    return c == '#' || c == '$' || c == '@';
-}
+bool AtEntryHead() { return IsEntryHeadToken(T()); }
 
-bool EndsEntry() { return AtEndOfText() || IsNoToken() || AtEntryHead(); }
+bool EndsEntry() { return EndsEntryToken(T()); }
 
 bool IsNoToken() { return T().Kind == TokenKind::NoToken; }
 
@@ -207,7 +108,7 @@ bool SearchEntry(std::uint8_t code) {
     for (;;) {
         ReadToken();
         if (IsKeyword(code)) return true;
-        if (AtEndOfText() || IsNoToken() || AtEntryHead()) return false;
+        if (EndsEntry()) return false;
     }
 }
 

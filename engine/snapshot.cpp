@@ -1,6 +1,7 @@
 #include "engine/snapshot.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/labels.h"
 #include "engine/lookup.h"
@@ -71,6 +72,13 @@ std::string_view PlayerLocation() { return g.CurrentLocation; }
 int PlayerLocationSlot() { return LocationSlot(g.CurrentLocation); }
 
 const std::string& PlayingFile() { return g.ScenarioFile; }
+
+GameAside::GameAside(Display& display) : saved_(std::make_unique<GameState>()) {
+    std::swap(*saved_, g);
+    g.Out = &display;
+}
+
+GameAside::~GameAside() { std::swap(*saved_, g); }
 
 void TakeSnapshot(GameSnapshot& s) {
     if (s.text != g.ScenarioText || !s.sources) {

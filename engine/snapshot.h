@@ -69,6 +69,21 @@ bool InState(const GameSnapshot& s);
 // nothing.
 void PutBack(const GameSnapshot& s);
 
+// Sets the game in progress aside for the life of the object: the engine
+// starts from a fresh state whose output goes to `display` (another game may
+// be loaded and read meanwhile), and the game is put back untouched, its
+// display with it, when the object goes.
+class GameAside {
+public:
+    explicit GameAside(Display& display);
+    ~GameAside();
+    GameAside(const GameAside&) = delete;
+    GameAside& operator=(const GameAside&) = delete;
+
+private:
+    std::unique_ptr<GameState> saved_;
+};
+
 // Compact keys of world states: two states of one game have equal keys
 // exactly when they are the same state, and a key puts its state back.  A
 // key is a few bytes and one byte per item:
