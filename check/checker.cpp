@@ -83,6 +83,11 @@ std::string Suggestion(std::string_view word, const std::vector<std::string>& ca
     return {};
 }
 
+constexpr char kUnclosedQuote[] = "непарные кавычки: текст не закрыт на своей строке";
+
+// The most errors reported of one file.
+constexpr int kMaxErrors = 100;
+
 std::string ReadBytes(const std::string& path) {
     std::string bytes;
     ReadFileBytes(path, bytes);
@@ -192,6 +197,13 @@ public:
     // Display: only the boxes matter; the loader's come here.
     void MessageBox(std::string_view text, std::string_view caption) override;
 
+    // The scenario's own text held in memory (code page 866, as saved) in
+    // place of the file at `path`.
+    void HoldText(std::string path, std::string bytes) {
+        textPath_ = std::move(path);
+        text_ = std::move(bytes);
+    }
+
     // Checks one file; answers the continuation files it names.
     std::vector<std::string> Run(const std::string& path, bool first);
 
@@ -232,10 +244,17 @@ private:
     // Raw bytes of the files read.
     void CheckFileBytes(const std::string& path);
 
-    // The load, and what a failed one said.
-    bool Load(const std::string& path);
-    std::optional<Diagnostic> loadError_;
-    std::vector<Diagnostic> loadNotes_;
+    // The load, what it met and what a failed one said.
+    LoadReport Load(const std::string& path);
+    void AddLoadError(const LoadError& e);
+    std::optional<Diagnostic> lastBox_;
+    std::optional<std::string> text_;  // HoldText
+    std::string textPath_;
+    std::string BytesOf(const std::string& path) const {
+        return text_ && path == textPath_ ? *text_ : ReadBytes(path);
+    }
+    // At most kMaxErrors errors of a file, then a note that there are more.
+    void LimitErrors();
 
     // The walk over every entry.
     std::vector<Entry> Entries() const;
@@ -266,57 +285,100 @@ private:
     // it, in table order.  The first is what FindItemByAlias finds.
     std::unordered_map<std::string, std::vector<int>> answering_;
     void IndexItemNames();
-    int ItemByAlias(const std::string& text) const;  // slot + 1, or 0
+    int ItemByAlias(const std::string& text) const { return FindItemByAlias(text.c_str()); }
+
+    // The item a word names on a line that takes any of its names, as the
+    // game finds it: slot, or -1.  A word that is one item's label but is
+    // found first as an earlier item's name is said at the word.
+    int ItemOfWordAt(const Tok& t, bool* said = nullptr);
+    void NoteItemWord(const Tok& t, int item);  // for the world's itemWords
+
+    // An item's name written with capital letters, which no typed word
+    // matches (typed words are folded).
+    void CheckTypable(const Tok& name, int item, std::string_view whose);
+
+    // Lines of the entry being read that a later or earlier one makes void.
+    std::optional<Tok> placement_, useAt_;
 };
+
+// Whether a text has a letter that folding changes.
+bool HasCapital(std::string_view text) {
+    char folded[kTokenSize];
+    CopyField(folded, kTokenSize, std::string(text).c_str());
+    ToLower(folded);
+    return text.substr(0, kTokenSize - 1) != folded;
+}
+
+std::string Folded(const std::string& text) {
+    std::string out = text;
+    ToLower(out.data());
+    return out;
+}
 
 void Checker::MessageBox(std::string_view text, std::string_view caption) {
     if (!loading_) return;
     const SourcePlace* place = MessagePlace();
     Diagnostic d = At(place ? std::optional<SourcePlace>(*place) : std::nullopt, mainPath_,
                       Severity::Error, {});
-    if (text == ScriptErrorText(err::DuplicateLabel) && place && !place->entry.empty()) {
-        const char head = place->entry[0];
-        const int written = g.CurrentToken.Kind == TokenKind::Quoted ? g.TokenLength - 2
-                                                                      : g.TokenLength;
+    if (text == "Нет локаций"_cp)
+        d.text = "в сценарии нет ни одной локации (записи «#»)";
+    else
+        d.text = U(text) + " (" + U(caption) + ")";
+    lastBox_ = d;
+}
+
+void Checker::AddLoadError(const LoadError& e) {
+    Diagnostic d = At(e.place, mainPath_, Severity::Error, {});
+    switch (e.code) {
+    case err::DuplicateLabel: {
         char name[kLabelSize];
-        CopyField(name, kLabelSize, g.CurrentToken.Text);
+        CopyField(name, kLabelSize, e.label.c_str());
         d.text = std::string("метка ") + Q(name) + " повторяется" +
-                 (written > kLabelSize - 1
-                      ? " (метки сравниваются по первым 31 букве)"
-                      : "");
-        const LabelKind kind = KindOf(head);
+                 (e.written > kLabelSize - 1 ? " (метки сравниваются по первым 31 букве)" : "");
+        diags_.push_back(d);
+        if (!e.place || e.place->entry.empty()) return;
+        const LabelKind kind = KindOf(e.place->entry[0]);
         for (int i = 0; i < kTableSlots; ++i) {
             if (std::strcmp(NameOf(kind, i), name) != 0) continue;
             if (auto first = PlaceOf(BodyOf(kind, i)))
-                loadNotes_.push_back(At(first, mainPath_, Severity::Note,
-                                        "здесь первая запись " + Q(std::string(1, head) + name)));
+                diags_.push_back(At(first, mainPath_, Severity::Note,
+                                    "здесь первая запись " +
+                                        Q(std::string(1, e.place->entry[0]) + name)));
             break;
         }
-    } else if (text == ScriptErrorText(err::CannotInclude) && place) {
-        // The name as the include line holds it.
-        std::istringstream lines(ReadBytes(place->file));
-        std::string row;
-        for (int i = 0; i < place->line && std::getline(lines, row); ++i) {}
-        std::string name;
-        for (std::size_t i = static_cast<std::size_t>(place->column); i < row.size(); ++i)
-            if (row[i] != ' ' && row[i] != '\t' && row[i] != '\r') name += row[i];
-        d.text = "не могу подключить файл " + Q(DosToWin(name)) +
-                 " (его нет, имя длиннее 127 знаков, файл подключает сам себя или "
-                 "вложенность больше 16)";
-    } else if (text == ScriptErrorText(err::UnpairedQuotes)) {
-        d.text = "непарные кавычки: текст не закрыт на своей строке";
-    } else if (text == ScriptErrorText(err::TableFull)) {
-        d.text = "больше 128 записей одного вида";
-    } else if (text == "Нет локаций"_cp) {
-        d.text = "в сценарии нет ни одной локации (записи «#»)";
-    } else {
-        d.text = U(text) + " (" + U(caption) + ")";
+        return;
     }
-    loadError_ = d;
+    case err::CannotInclude:
+        if (e.place) {
+            // The name as the include line holds it.
+            std::istringstream lines(BytesOf(e.place->file));
+            std::string row;
+            for (int i = 0; i < e.place->line && std::getline(lines, row); ++i) {}
+            std::string name;
+            for (std::size_t i = static_cast<std::size_t>(e.place->column); i < row.size(); ++i)
+                if (row[i] != ' ' && row[i] != '\t' && row[i] != '\r') name += row[i];
+            d.text = "не могу подключить файл " + Q(DosToWin(name)) +
+                     " (его нет, имя длиннее 127 знаков, файл подключает сам себя или "
+                     "вложенность больше 16)";
+        } else {
+            d.text = "подключённые файлы длиннее, чем игра прочтёт";
+        }
+        break;
+    case err::UnpairedQuotes:
+        d.text = kUnclosedQuote;
+        break;
+    case err::TableFull:
+        d.text = "больше 128 записей одного вида";
+        break;
+    default:
+        d.text = U(ScriptErrorText(e.code));
+        break;
+    }
+    diags_.push_back(d);
 }
 
 void Checker::CheckFileBytes(const std::string& path) {
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = BytesOf(path);
     if (bytes.size() >= 3 && bytes.compare(0, 3, "ESC") == 0) return;  // encoded
     int line = 1, column = 1;
     bool reportedLf = false, reportedCaret = false;
@@ -368,16 +430,39 @@ void Checker::CheckFileBytes(const std::string& path) {
     }
 }
 
-bool Checker::Load(const std::string& path) {
+LoadReport Checker::Load(const std::string& path) {
     loading_ = true;
-    bool loaded = false;
+    LoadReport report;
+    const std::optional<std::string_view> text =
+        text_ && path == textPath_ ? std::optional<std::string_view>(*text_) : std::nullopt;
     try {
-        loaded = LoadScenario(path.c_str(), gameFolder_);
-    } catch (const ScriptFailure&) {
-        loaded = false;
+        report = LoadScenarioReadingOn(path.c_str(), gameFolder_, text);
+    } catch (const ScriptFailure& failure) {
+        report.errors.push_back({failure.code(), LastErrorPlace(), {}, 0});
+        report.ended = true;
     }
     loading_ = false;
-    return loaded;
+    return report;
+}
+
+void Checker::LimitErrors() {
+    std::map<std::string, int> errors;  // by file
+    std::vector<Diagnostic> kept;
+    std::set<std::tuple<std::string, int, int, std::string>> seen;
+    for (Diagnostic& d : diags_) {
+        // An unclosed quote the load met is met again by the walk.
+        if (!seen.insert({d.file, d.line, d.column, d.text}).second) continue;
+        if (d.severity == Severity::Error) {
+            const int n = ++errors[d.file];
+            if (n == kMaxErrors + 1)
+                kept.push_back({d.file, d.line, d.column, Severity::Note,
+                                "больше " + std::to_string(kMaxErrors) +
+                                    " ошибок в файле: остальные не показаны"});
+            if (n > kMaxErrors) continue;
+        }
+        kept.push_back(std::move(d));
+    }
+    diags_ = std::move(kept);
 }
 
 std::vector<Entry> Checker::Entries() const {
@@ -402,7 +487,7 @@ bool Checker::ReadLine(Line& line) {
         const TokenSpan span = ScanToken(at_, read);
         at_ = span.next();
         if (span.unclosed) {
-            Add(Severity::Error, span.start, "непарные кавычки: текст не закрыт на своей строке");
+            Add(Severity::Error, span.start, kUnclosedQuote);
             continue;  // the reading stands at the line's end
         }
         t.kind = read.Kind;
@@ -454,9 +539,39 @@ void Checker::IndexItemNames() {
     }
 }
 
-int Checker::ItemByAlias(const std::string& text) const {
-    const auto found = answering_.find(text);
-    return found == answering_.end() ? 0 : found->second.front() + 1;
+void Checker::NoteItemWord(const Tok& t, int item) {
+    if (const auto place = PlaceOf(t.start))
+        graph_.itemWords.push_back({place->file, place->line, place->column, item});
+}
+
+int Checker::ItemOfWordAt(const Tok& t, bool* said) {
+    const WordItem found = ItemOfWord(t.text.c_str());
+    NoteItemWord(t, found.slot - 1);
+    if (!found.slot) return -1;
+    if (found.byName) {
+        const int labelled = FindItemIndex(t.text.c_str());
+        if (labelled && labelled != found.slot) {
+            Warn(t, Q(t.text) + " здесь — предмет " +
+                        Q("$" + std::string(g.ItemTable[found.slot - 1].Name)) + " (по имени), а не " +
+                        Q("$" + std::string(g.ItemTable[labelled - 1].Name)) +
+                        ": слово ищется по меткам и именам предметов по порядку");
+            if (said) *said = true;
+        }
+    }
+    return found.slot - 1;
+}
+
+void Checker::CheckTypable(const Tok& name, int item, std::string_view whose) {
+    if (name.kind != TokenKind::Quoted || !HasCapital(name.text)) return;
+    if (item >= 0) {
+        const auto same = answering_.find(Folded(name.text));
+        if (same != answering_.end() &&
+            std::find(same->second.begin(), same->second.end(), item) != same->second.end())
+            return;  // the item answers to the name in small letters too
+    }
+    Warn(name, std::string(whose) + " " + Q(name.text) +
+                   " с большой буквы: игрок его так не наберёт (набранные слова читаются "
+                   "маленькими буквами); напишите " + Q(Folded(name.text)));
 }
 
 // Length limits and texts that end the entry, for every token of a line.
@@ -498,7 +613,9 @@ int Checker::NeedItemLabel(const Tok* t, const Tok& after, std::string_view what
         Error(after, "после " + Q(after.text) + " нет " + std::string(what));
         return -1;
     }
-    if (const int item = FindItemIndex(t->text.c_str())) return item - 1;
+    const int item = FindItemIndex(t->text.c_str());
+    NoteItemWord(*t, item - 1);
+    if (item) return item - 1;
     std::string text = "нет предмета с меткой " + Q(t->text);
     if (const int alias = ItemByAlias(t->text))
         text += ": так зовут предмет " + Q("$" + std::string(g.ItemTable[alias - 1].Name)) +
@@ -516,14 +633,15 @@ int Checker::NeedItemAlias(const Tok* t, const Tok& after, std::string_view what
         return -1;
     }
     if (t->Is(kw::Object)) return -1;
-    const int item = ItemByAlias(t->text);
+    bool said = false;
+    const int item = ItemOfWordAt(*t, &said) + 1;
     if (!item) {
         Error(*t, "нет предмета " + Q(t->text) + Suggestion(t->text, ItemNames()));
         return -1;
     }
     // Named by its own label, the item is the one meant; by another name,
     // a later item that answers to it too is never found here.
-    if (t->text == g.ItemTable[item - 1].Name) return item - 1;
+    if (said || t->text == g.ItemTable[item - 1].Name) return item - 1;
     const std::vector<int>& slots = answering_.at(t->text);
     if (slots.size() > 1)
         Warn(*t, Q(t->text) + " здесь — предмет " +
@@ -553,6 +671,14 @@ void Checker::CheckWay(const Line& line, std::size_t at) {
             return;
         }
         continuations_.push_back(found->string());
+        // "спрятано" counts anywhere on the line; nothing else does.
+        for (std::size_t i = at + 2; i < line.toks.size(); ++i) {
+            const Tok& more = line.toks[i];
+            if (more.Is(kw::Hidden)) continue;
+            Warn(more, Q(more.text) + " после имени файла продолжения игра не читает" +
+                           (more.Is(kw::Needed) ? ": путь открыт всегда" : std::string()));
+            break;
+        }
         return;
     }
     if (!NeedLocation(target, key, "локации")) return;
@@ -642,6 +768,7 @@ void Checker::CheckLocationLine(const Line& line) {
             Warn(first, "у «переход» нет имени");
             return;
         }
+        CheckTypable(*name, -1, "имя перехода");
         if (name->kind == TokenKind::Keyword)
             Warn(*name, "имя перехода " + Q(name->text) +
                             " — слово языка: игрок, набрав его, до перехода не дойдёт");
@@ -670,6 +797,13 @@ void Checker::CheckItemLine(const Entry& e, const Line& line) {
     const Tok& first = line.toks[0];
     switch (first.code) {
     case kw::Placement: {
+        if (placement_) {
+            Warn(first, "второе «расположение» игра не читает: предмет " + Q(e.Named()) +
+                            " начинает игру там, где велит строка " +
+                            std::to_string(PlaceOf(placement_->start) ? PlaceOf(placement_->start)->line : 0));
+            break;
+        }
+        placement_ = first;
         // The place is the token after the keyword, whatever it is: a text
         // such as "#inve" also ends the entry, and is the place all the same.
         const Tok* place = line.At(1);
@@ -732,14 +866,25 @@ void Checker::CheckItemLine(const Entry& e, const Line& line) {
     case kw::Passage:
         NeedLocation(line.At(1), first, "локации");
         break;
-    case kw::UseAt:
-        NeedLocation(line.At(1), first, "локации");
-        break;
     case kw::Property: {
         const Tok* target = line.At(2);
         if (target && target->kind != TokenKind::Keyword) {
-            if (const int item = ItemByAlias(target->text)) brought_.insert(item - 1);
+            if (const int item = ItemOfWordAt(*target); item >= 0) brought_.insert(item);
         }
+        break;
+    }
+    case kw::Name:
+        if (const Tok* name = line.At(1)) CheckTypable(*name, e.slot, "имя предмета");
+        break;
+    case kw::UseAt: {
+        // Only the last "использовать" line counts.
+        if (useAt_)
+            Warn(*useAt_, "строку игра не читает: предмет " + Q(e.Named()) +
+                              " используется только там, где велит последняя строка "
+                              "«использовать» (строка " +
+                              std::to_string(PlaceOf(first.start) ? PlaceOf(first.start)->line : 0) + ")");
+        useAt_ = first;
+        NeedLocation(line.At(1), first, "локации");
         break;
     }
     default:
@@ -824,8 +969,8 @@ void Checker::CheckActionLine(const Entry& e, const Line& line) {
     if (effect->Is(kw::Transform)) {
         const Tok* target = line.At(3);
         if (target && !target->Is(kw::Object)) {
-            if (const int t = ItemByAlias(target->text)) {
-                brought_.insert(t - 1);
+            if (const int t = ItemOfWordAt(*target); t >= 0) {
+                brought_.insert(t);
             } else {
                 // A word that names no item turns the item into the one its
                 // own "свойство" line names for the property the action asked.
@@ -873,6 +1018,12 @@ void Checker::CheckDeadText(const Entry& e, const Tok& stopper, const char* next
     if (stopper.kind == TokenKind::Delimiter && stopper.code == kEndOfTextCode) return;
     if (stopper.Is(kw::EndOfScenario)) return;
     if (stopper.IsDelimiterHead() && stopper.start == nextHead) return;
+    // The head of an entry left out of its table (a repeated label).
+    if (stopper.IsDelimiterHead()) {
+        const char* p = stopper.start;
+        while (p > Text() && (p[-1] == ' ' || p[-1] == '\t')) --p;
+        if (p == Text() || p[-1] == '\n') return;
+    }
     const char* p = stopper.start + std::max(1, stopper.length);
     std::optional<Tok> lost;
     Token t;
@@ -919,6 +1070,8 @@ void Checker::CheckEntry(const Entry& e, const char* nextHead) {
     }
     std::optional<std::uint8_t> block;    // the open text block's keyword
     std::optional<Tok> blockStart, strayLine;
+    placement_.reset();
+    useAt_.reset();
     bool silenceNext = false;
     bool placementLine = false;
     Line line;
@@ -940,6 +1093,18 @@ void Checker::CheckEntry(const Entry& e, const char* nextHead) {
                     strayLine.reset();
                 } else if (first.kind == TokenKind::Keyword && !strayLine) {
                     strayLine = first;
+                } else if (first.kind != TokenKind::Keyword) {
+                    // Words outside quotes are printed as read: folded, and
+                    // without the blanks between them.
+                    for (const Tok& t : line.toks) {
+                        if (t.kind != TokenKind::Word && t.kind != TokenKind::ItemName &&
+                            t.kind != TokenKind::LocationName && t.kind != TokenKind::ActionName)
+                            continue;
+                        Warn(t, Q(t.text) + " в блоке " + Q(blockStart->text) +
+                                    " без кавычек: игра напечатает такие слова маленькими "
+                                    "буквами и без пробелов; возьмите текст в кавычки");
+                        break;
+                    }
                 }
             }
             if (first.Is(kw::Description) || first.Is(kw::Comment)) {
@@ -1026,8 +1191,6 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
     mainPath_ = path;
     diags_.clear();
     continuations_.clear();
-    loadError_.reset();
-    loadNotes_.clear();
     silenced_.clear();
     graph_ = WorldGraph{};
     graph_.file = path;
@@ -1036,14 +1199,16 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
 
     // A pipe, a device, a folder or a file larger than any scenario is not
     // read at all.
-    if (std::string bytes; ReadFileBytes(path, bytes) != ReadStatus::Read) {
+    if (std::string bytes; !(text_ && path == textPath_) && ReadFileBytes(path, bytes) != ReadStatus::Read) {
         diags_.push_back({path, 0, 0, Severity::Error, "не открыть файл"});
         report_.diagnostics.insert(report_.diagnostics.end(), diags_.begin(), diags_.end());
         return {};
     }
     if (first) report_.ran = true;
 
-    const bool loaded = Load(path);
+    lastBox_.reset();
+    const LoadReport load = Load(path);
+    const bool loaded = load.loaded;
     if (const std::optional<TextCut>& cut = g.Sources.cut)
         diags_.push_back(At(cut->place, mainPath_, Severity::Error,
                             "сценарий длиннее " + std::to_string(kMaxTextChars) +
@@ -1055,10 +1220,21 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
     if (files.empty()) files.push_back(path);
     for (const std::string& f : files) CheckFileBytes(f);
 
-    if (!loaded) {
-        if (loadError_) diags_.push_back(*loadError_);
-        diags_.insert(diags_.end(), loadNotes_.begin(), loadNotes_.end());
-    } else {
+    // In the order of the text, as the files were read (includes are read
+    // before the labels are scanned).
+    std::vector<LoadError> errors = load.errors;
+    const auto fileRank = [&files](const std::optional<SourcePlace>& p) {
+        return p ? std::find(files.begin(), files.end(), p->file) - files.begin() : -1;
+    };
+    std::stable_sort(errors.begin(), errors.end(), [&](const LoadError& a, const LoadError& b) {
+        const auto key = [&](const LoadError& e) {
+            return std::tuple(fileRank(e.place), e.place ? e.place->line : 0, e.place ? e.place->column : 0);
+        };
+        return key(a) < key(b);
+    });
+    for (const LoadError& e : errors) AddLoadError(e);
+    if (!loaded && !load.ended && lastBox_) diags_.push_back(*lastBox_);
+    if (loaded) {
         for (int i = 0; i < kTableSlots && g.LocationTable[i].Name[0]; ++i)
             graph_.locations.push_back({U(g.LocationTable[i].Name), {}, {}, 0, false, false});
         for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
@@ -1096,8 +1272,11 @@ std::vector<std::string> Checker::Run(const std::string& path, bool first) {
         const char* end = Text() + std::strlen(Text());
         for (std::size_t i = 0; i < entries.size(); ++i)
             CheckEntry(entries[i], i + 1 < entries.size() ? entries[i + 1].body - 1 : end);
-        CheckWorld();
+        // A text the game would refuse has no world to draw or walk.
+        if (load.errors.empty()) CheckWorld();
+        else graph_ = WorldGraph{graph_.file, {}, {}, {}, {}, {}};
     }
+    LimitErrors();
 
     // Silenced warnings and notes go.
     std::erase_if(diags_, [&](const Diagnostic& d) {
@@ -1126,9 +1305,10 @@ bool Report::HasErrors() const {
                        [](const Diagnostic& d) { return d.severity == Severity::Error; });
 }
 
-Report CheckScenario(const std::string& path, const std::string& gameFolder) {
-    Report report;
-    Checker checker(report, gameFolder);
+namespace {
+
+// The scenario and, after it, every continuation it names, each once.
+void CheckFrom(Checker& checker, const std::string& path) {
     const GameAside aside(checker);  // the checker loads the game in its stead
     std::vector<std::string> queue{path};
     std::set<std::string> seen;
@@ -1139,12 +1319,49 @@ Report CheckScenario(const std::string& path, const std::string& gameFolder) {
         for (std::string& next : checker.Run(queue[i], i == 0)) queue.push_back(std::move(next));
     }
     checker.NameSharedIncludes();
+}
+
+// The lines as they would be saved.
+std::string SavedBytes(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += WinToDos(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+}  // namespace
+
+Report CheckScenario(const std::string& path, const std::string& gameFolder) {
+    Report report;
+    Checker checker(report, gameFolder);
+    CheckFrom(checker, path);
+    return report;
+}
+
+Report CheckText(const std::vector<std::string>& lines, const std::string& path,
+                 const std::string& gameFolder) {
+    Report report;
+    Checker checker(report, gameFolder);
+    checker.HoldText(path, SavedBytes(lines));
+    CheckFrom(checker, path);
     return report;
 }
 
 WorldGraph ScenarioWorld(const std::string& path, const std::string& gameFolder) {
     Report report;
     Checker checker(report, gameFolder);
+    const GameAside aside(checker);  // the checker loads the game in its stead
+    checker.Run(path, true);
+    return report.graph;
+}
+
+WorldGraph TextWorld(const std::vector<std::string>& lines, const std::string& path,
+                     const std::string& gameFolder) {
+    Report report;
+    Checker checker(report, gameFolder);
+    checker.HoldText(path, SavedBytes(lines));
     const GameAside aside(checker);  // the checker loads the game in its stead
     checker.Run(path, true);
     return report.graph;

@@ -66,11 +66,20 @@ struct WorldGraph {
         bool event = false;      // "событие": the player cannot type it
         bool startable = false;  // something can start it
     };
+    // A word that names an item on an action line, a transformation or a
+    // property, and the item the game takes it for.
+    struct ItemWord {
+        std::string file;
+        int line = 0;
+        int column = 0;
+        int item = -1;           // item index; -1: none
+    };
     std::string file;                 // the scenario's own file, as the loader named it
     std::vector<Location> locations;  // in table order: [0] is the start
     std::vector<Exit> exits;
     std::vector<Item> items;
     std::vector<Action> actions;
+    std::vector<ItemWord> itemWords;  // in the order of the text
 };
 
 struct Report {
@@ -85,9 +94,20 @@ struct Report {
 // folder when empty), as the game takes them.
 Report CheckScenario(const std::string& path, const std::string& gameFolder = {});
 
+// CheckScenario for a text held in memory (Windows-1251 lines, as the editor
+// holds them), read as the game would read it saved as `path`: no file is
+// written.  Its include lines are read from the folder of `path`, then from
+// `gameFolder`, as the game reads them; its diagnostics name `path`.
+Report CheckText(const std::vector<std::string>& lines, const std::string& path,
+                 const std::string& gameFolder = {});
+
 // The world of one scenario file alone, its continuations left unread: the
 // graph CheckScenario gives for it.  No locations when it cannot be loaded.
 WorldGraph ScenarioWorld(const std::string& path, const std::string& gameFolder = {});
+
+// ScenarioWorld for a text held in memory, as CheckText reads it.
+WorldGraph TextWorld(const std::vector<std::string>& lines, const std::string& path,
+                     const std::string& gameFolder);
 
 // "PATH:LINE:COLUMN: ошибка: TEXT" ("предупреждение", "примечание").
 std::string FormatDiagnostic(const Diagnostic& d);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/state.h"
-#include "scenario/document.h"
 #include "scenario/unicode.h"
 
 namespace mirvol::check {
@@ -12,10 +11,10 @@ namespace mirvol::check {
 namespace fs = std::filesystem;
 
 WorldGraph TextWorld(const std::vector<std::string>& lines, const std::string& gameFolder) {
-    // The copy stands alone in a folder of its own: an include name that the
-    // game folder lacks finds nothing beside it either.
-    const TextCopy copy(lines, "scenario.scn");
-    return copy.ok() ? ScenarioWorld(copy.Path(), gameFolder) : WorldGraph{};
+    // Read as if saved in the game folder: its include names are looked up
+    // there, as the game looks them up.
+    const std::string path = (fs::path(gameFolder) / "scenario.scn").string();
+    return TextWorld(lines, path, gameFolder);
 }
 
 WorldMap MapOfWorld(const WorldGraph& graph) {

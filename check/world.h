@@ -12,11 +12,10 @@
 namespace mirvol::check {
 
 // The world of a text not yet saved (Windows-1251 lines, as the editor holds
-// them), read as the game would read it saved: a copy goes to a temporary
-// folder of its own, is checked and removed.  Its include lines are looked
-// up from `gameFolder` (the scenario's folder; the working folder when
-// empty), as the game looks them up.  No locations when the copy cannot be
-// written or loaded.
+// them), read from memory as the game would read it saved in `gameFolder`
+// (the scenario's folder; the working folder when empty): its include lines
+// are looked up there, as the game looks them up.  No locations when it
+// cannot be loaded.
 WorldGraph TextWorld(const std::vector<std::string>& lines, const std::string& gameFolder = {});
 
 // The map of the world the checker found: every location of the scenario

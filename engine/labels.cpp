@@ -1,21 +1,13 @@
 #include "engine/labels.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/errors.h"
 #include "engine/keywords.h"
-#include "engine/lookup.h"
+#include "engine/loader.h"
 #include "engine/observer.h"
 #include "engine/reader.h"
-#include "engine/scanner.h"
 #include "engine/state.h"
 
 namespace mirvol {
@@ -30,24 +22,31 @@ bool AtHeadCharacter() {
 
 // The first free slot of a table for `name` (already cut at the field).
 // A used slot of the same name before it is error 6; no free slot, error 5.
+// With `errors`, the error is noted there and the answer is -1: the entry
+// stays out of the table.
 template <typename Row>
-int FreeSlotFor(const Row* table, const char* name) {
-    for (int i = 0; i < kTableSlots; ++i) {
+int FreeSlotFor(const Row* table, const char* name, std::vector<LoadError>* errors) {
+    int code = err::TableFull;
+    for (int i = 0; i < kTableSlots && code == err::TableFull; ++i) {
         if (table[i].Name[0] == '\0') return i;
-        if (std::strcmp(table[i].Name, name) == 0) ScriptError(err::DuplicateLabel);
+        if (std::strcmp(table[i].Name, name) == 0) code = err::DuplicateLabel;
     }
-    ScriptError(err::TableFull);
+    if (!errors || static_cast<int>(errors->size()) >= kMaxLoadErrors) ScriptError(code);
+    const int written = T().Kind == TokenKind::Quoted ? g.TokenLength - 2 : g.TokenLength;
+    errors->push_back({code, PlaceOfToken(), T().Text, written});
+    return -1;
 }
 
 // Registers the entry whose head character is `head` and whose label is the
 // current token; answers its slot, or -1 for an empty label (nothing to
-// register: the slot would stay free).
-int Register(char head, const char* body) {
+// register: the slot would stay free) or one left out (an error noted).
+int Register(char head, const char* body, std::vector<LoadError>* errors) {
     char name[kLabelSize];
     CopyField(name, kLabelSize, T().Text);
     if (name[0] == '\0') return -1;
     if (head == '$') {
-        const int slot = FreeSlotFor(g.ItemTable, name);
+        const int slot = FreeSlotFor(g.ItemTable, name, errors);
+        if (slot < 0) return -1;
         ItemRow& row = g.ItemTable[slot];
         CopyField(row.Name, kLabelSize, name);
         row.Place[0] = '\0';
@@ -55,7 +54,8 @@ int Register(char head, const char* body) {
         return slot;
     }
     EntryRow* table = head == '#' ? g.LocationTable : g.ActionTable;
-    const int slot = FreeSlotFor(table, name);
+    const int slot = FreeSlotFor(table, name, errors);
+    if (slot < 0) return -1;
     CopyField(table[slot].Name, kLabelSize, name);
     table[slot].Body = body;
     return slot;
@@ -94,145 +94,65 @@ void StorePlace(int slot, std::string_view place) {
 
 bool UsedItemSlot(int slot) { return slot < kTableSlots && g.ItemTable[slot].Name[0] != '\0'; }
 
-// Everything reading moves, put back when a lookup is done: the cursor and
-// the whole current token.
-class TokenKeeper {
-public:
-    TokenKeeper() : token_(g.CurrentToken), length_(g.TokenLength), start_(g.TokenStart) {}
-    ~TokenKeeper() {
-        g.CurrentToken = token_;
-        g.TokenLength = length_;
-        g.TokenStart = start_;
-    }
-    TokenKeeper(const TokenKeeper&) = delete;
-    TokenKeeper& operator=(const TokenKeeper&) = delete;
-
-private:
-    Token token_;
-    int length_;
-    const char* start_;
-};
-
 }  // namespace
 
-// Every name of the items in use (each label, and the token after each of
-// an entry's "имя"), read once from the text: the slots answering to each
-// name in table order.  An entry whose search for "имя" meets a quote left
-// open is read again at each lookup that comes to it, so that the script
-// error comes when, and only when, it came without the index; the names
-// read before the quote answer from the index.
-struct ItemNameIndex {
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    const char* text = nullptr;  // the text block the names were read from
-    int items = 0;               // the slots in use, 0..items-1
-    std::unordered_map<std::string, std::vector<std::uint8_t>, Hash, std::equal_to<>> slots;
-    std::vector<std::uint8_t> unreadable;  // slots read again at each lookup, in order
-};
-
-namespace {
-
-std::shared_ptr<const ItemNameIndex> ReadItemNames() {
-    auto index = std::make_shared<ItemNameIndex>();
-    index->text = g.ScenarioText.get();
-    auto add = [&](const char* name, int slot) {
-        std::vector<std::uint8_t>& list = index->slots[name];
-        if (list.empty() || list.back() != slot) list.push_back(static_cast<std::uint8_t>(slot));
-    };
-    Token token{};
-    for (int i = 0; UsedItemSlot(i); ++i) {
-        index->items = i + 1;
-        add(g.ItemTable[i].Name, i);
-        // The reading of AnswersTo, stopped at a quote that would fail.
-        bool open = false;
-        for (const char* pos = g.ItemTable[i].Body;;) {
-            const EntrySearch name = SearchEntryFrom(pos, kw::Name);
-            if ((open = name.unclosed) || !name) break;
-            const TokenSpan span = ScanToken(name.after, token);
-            if ((open = span.unclosed)) break;
-            add(token.Text, i);
-            pos = span.next();
-        }
-        if (open) index->unreadable.push_back(static_cast<std::uint8_t>(i));
-    }
-    return index;
-}
-
-const ItemNameIndex& ItemNames() {
-    const ItemNameIndex* index = g.ItemNames.get();
-    if (!index || index->text != g.ScenarioText.get() ||
-        (index->items > 0 && !UsedItemSlot(index->items - 1)) || UsedItemSlot(index->items)) {
-        g.ItemNames = ReadItemNames();
-        index = g.ItemNames.get();
-    }
-    return *index;
-}
-
-// Slot + 1 of the first item from `start` (only those at hand when
-// `hereOnly`) that answers to `want`, or 0.
-int FindNamed(const char* want, int start, bool hereOnly) {
-    const ItemNameIndex& index = ItemNames();
-    static const std::vector<std::uint8_t> kNone;
-    const auto it = index.slots.find(std::string_view(want));
-    const std::vector<std::uint8_t>& named = it == index.slots.end() ? kNone : it->second;
-    if (start < 0) start = 0;
-    auto n = std::lower_bound(named.begin(), named.end(), start);
-    auto u = std::lower_bound(index.unreadable.begin(), index.unreadable.end(), start);
-    while (n != named.end() || u != index.unreadable.end()) {
-        const bool fromNames = u == index.unreadable.end() || (n != named.end() && *n <= *u);
-        const int slot = fromNames ? *n : *u;
-        if (fromNames) {
-            if (u != index.unreadable.end() && *u == slot) ++u;
-            ++n;
-        } else {
-            ++u;
-        }
-        if (hereOnly && !AtHand(slot)) continue;
-        if (fromNames) return slot + 1;
-        const CursorKeeper cursor;
-        const TokenKeeper token;
-        if (AnswersTo(slot, want)) return slot + 1;  // or the script error it always raised
-    }
-    return 0;
-}
-
-#ifndef NDEBUG
-[[noreturn]] void NamesOutOfStep(const char* want) {
-    std::fprintf(stderr,
-                 "mirvol: the item names disagree with the item entries for \"%s\"; "
-                 "a table was written without ClearTables/ReindexTables\n",
-                 want);
-    std::abort();
-}
-#endif
-
-}  // namespace
-
-void ScanLabels() {
+void ScanLabels(std::vector<LoadError>* errors) {
     ClearTables();
     const char* start = g.ScanPos;
-    ReadToken();
+    // The line an unclosed quote stands on ends there; reading on, the scan
+    // goes on at the next line.
+    bool quoteEnded = false;
+    const auto read = [&] {
+        if (!errors || static_cast<int>(errors->size()) >= kMaxLoadErrors) {
+            ReadToken();
+            return;
+        }
+        try {
+            ReadToken();
+        } catch (const ScriptFailure& failure) {
+            errors->push_back({failure.code(), LastErrorPlace(), {}, 0});
+            T().Kind = TokenKind::NoToken;
+            T().Text[0] = '\0';
+            quoteEnded = true;
+        }
+    };
+    read();
     for (;;) {
         bool readAgain = false;  // an item's search ended on a line's first token
         if (AtHeadCharacter()) {
             const char head = T().Text[0];
             const char* body = g.ScanPos;
-            ReadToken();
-            const int slot = Register(head, body);
-            if (head == '$') {
-                if (FindInEntry(kw::Placement)) {
-                    ReadToken();
-                    if (slot >= 0) StorePlace(slot, T().Text);
+            read();
+            const int slot = quoteEnded ? -1 : Register(head, body, errors);
+            if (head == '$' && !quoteEnded) {
+                bool found = false;
+                if (!errors) {
+                    found = FindInEntry(kw::Placement);
                 } else {
+                    try {
+                        found = FindInEntry(kw::Placement);
+                    } catch (const ScriptFailure& failure) {
+                        if (static_cast<int>(errors->size()) >= kMaxLoadErrors) throw;
+                        errors->push_back({failure.code(), LastErrorPlace(), {}, 0});
+                        quoteEnded = true;
+                    }
+                }
+                if (found) {
+                    read();
+                    if (slot >= 0 && !quoteEnded) StorePlace(slot, T().Text);
+                } else if (!quoteEnded) {
                     readAgain = true;
                 }
             }
         }
-        if (!readAgain && !AtEndOfLine()) SkipLine();
-        if (AtEndOfText()) break;
-        ReadToken();
+        if (quoteEnded) {
+            quoteEnded = false;
+            SkipLine();
+        } else {
+            if (!readAgain && !AtEndOfLine()) SkipLine();
+            if (AtEndOfText()) break;
+        }
+        read();
     }
     g.ScanPos = start;
 }
@@ -240,30 +160,7 @@ void ScanLabels() {
 int FindItemByAlias(const char* text) {
     char want[kTokenSize];
     if (!CopyWhole(want, text)) return 0;
-    const int found = FindNamed(want, 0, false);
-#ifndef NDEBUG
-    if (found != linear::FindItemByAlias(want)) NamesOutOfStep(want);
-#endif
-    return found;
-}
-
-int FindItemHere(const char* text, int start) {
-    char want[kTokenSize];
-    if (!CopyWhole(want, text)) return 0;
-    const int found = FindNamed(want, start, true);
-#ifndef NDEBUG
-    if (found != linear::FindItemHere(want, start)) NamesOutOfStep(want);
-#endif
-    return found;
-}
-
-namespace linear {
-
-int FindItemByAlias(const char* text) {
-    char want[kTokenSize];
-    if (!CopyWhole(want, text)) return 0;
     const CursorKeeper keeper;
-    const TokenKeeper token;
     for (int i = 0; UsedItemSlot(i); ++i)
         if (AnswersTo(i, want)) return i + 1;
     return 0;
@@ -273,13 +170,11 @@ int FindItemHere(const char* text, int start) {
     char want[kTokenSize];
     if (!CopyWhole(want, text)) return 0;
     const CursorKeeper cursor;
-    const TokenKeeper token;
+    const TokenTextKeeper token;  // `text` may be the current token's own
     for (int i = start < 0 ? 0 : start; UsedItemSlot(i); ++i)
         if (AtHand(i) && AnswersTo(i, want)) return i + 1;
     return 0;
 }
-
-}  // namespace linear
 
 void SetPlace(int slot, std::string_view place) {
     StorePlace(slot, place);
@@ -294,5 +189,12 @@ bool LiesHere(int slot) {
 }
 
 bool AtHand(int slot) { return LiesHere(slot) || PlaceIs(slot, kCarriedPlace); }
+
+WordItem ItemOfWord(const char* text) {
+    const int slot = FindItemByAlias(text);
+    // Labels are unique within the items: one found whose label is not the
+    // word answered to it by a name.
+    return {slot, slot > 0 && std::strcmp(g.ItemTable[slot - 1].Name, text) != 0};
+}
 
 }  // namespace mirvol

@@ -42,7 +42,17 @@ struct Load {
     FileIdentity reading[kMaxIncludeDepth];
     int openings = 0;       // include files opened so far
     int includedBytes = 0;  // bytes read so far from included files
+    std::vector<LoadError>* errors = nullptr;  // reading on: the errors met so far
 };
+
+// A script error of the load: reading on, it is noted and the caller goes
+// on (true); else, or past the most errors noted, it ends the load.
+bool NoteOrFail(Load& load, int code, const std::optional<SourcePlace>& place) {
+    if (!load.errors || static_cast<int>(load.errors->size()) >= kMaxLoadErrors)
+        ScriptErrorAt(code, place);
+    load.errors->push_back({code, place, {}, 0});
+    return true;
+}
 
 // Counts one byte read from the file being read; past the budget of
 // included text the load ends with the include error.  The outermost file
@@ -78,8 +88,16 @@ bool ReadOpenFile(Load& load, std::FILE* file, const std::filesystem::path& path
 void NoteCut(Load& load, std::FILE* file) {
     struct stat info {};
     const long at = std::ftell(file);
-    if (at < 0 || ::fstat(::fileno(file), &info) != 0 || info.st_size <= at) return;
-    const long long left = static_cast<long long>(info.st_size) - at;
+    if (at < 0) return;
+    long long size = -1;
+    if (const int fd = ::fileno(file); fd >= 0 && ::fstat(fd, &info) == 0) {
+        size = info.st_size;
+    } else if (std::fseek(file, 0, SEEK_END) == 0) {  // a text held in memory
+        size = std::ftell(file);
+        std::fseek(file, at, SEEK_SET);
+    }
+    if (size <= at) return;
+    const long long left = size - at;
     if (g.Sources.cut) {
         g.Sources.cut->ignored += left;
         return;
@@ -101,23 +119,25 @@ void Include(Load& load, std::FILE* file, const std::filesystem::path& folder,
         CountByte(load);
         if (!reader.Feed(static_cast<char>(c))) break;
     }
+    // Reading on, a line that cannot be included reads as an empty line.
     const std::optional<std::string> name = reader.Name();
     if (!name || g.IncludeDepth >= kMaxIncludeDepth || ++load.openings > kMaxIncludeOpenings)
-        ScriptErrorAt(err::CannotInclude, caret);
+        if (NoteOrFail(load, err::CannotInclude, caret)) return;
 
     FileIdentity id{};
     const std::optional<std::filesystem::path> found = FindIncludeFile(*name, folder, g.LookupFolder);
-    if (!found) ScriptErrorAt(err::CannotInclude, caret);
+    if (!found && NoteOrFail(load, err::CannotInclude, caret)) return;
     const std::filesystem::path& path = *found;
     File included = OpenRegularFile(path.string(), &id);
-    if (!included) ScriptErrorAt(err::CannotInclude, caret);
+    if (!included && NoteOrFail(load, err::CannotInclude, caret)) return;
     for (int i = 0; i < g.IncludeDepth; ++i)
-        if (load.reading[i] == id) ScriptErrorAt(err::CannotInclude, caret);  // a cycle
+        if (load.reading[i] == id && NoteOrFail(load, err::CannotInclude, caret)) return;  // a cycle
 
     const char* first = load.end;
     {
         Reading reading(load, id);
-        if (!ReadOpenFile(load, included.get(), path)) ScriptErrorAt(err::CannotInclude, caret);
+        if (!ReadOpenFile(load, included.get(), path) && NoteOrFail(load, err::CannotInclude, caret))
+            return;
     }
     // A last line without its line end would run into the including line.
     if (!load.full && load.end > first && load.end[-1] != '\n') {
@@ -223,16 +243,25 @@ std::string TextCutMessage(const TextCut& cut) {
     return text;
 }
 
-bool ReadScenarioFile(char*& destination, const char* fileName) {
+namespace {
+
+// ReadScenarioFile; `text`, when given, is read in place of the file, and
+// `errors`, when given, collects the include errors read on through.
+bool ReadMainFile(char*& destination, const char* fileName, std::optional<std::string_view> text,
+                  std::vector<LoadError>* errors) {
     if (!g.ScenarioText || !fileName) return false;
     FileIdentity id{};
     const std::filesystem::path path = fileName;
-    File file = OpenRegularFile(fileName, &id);
+    static char empty[1] = {};
+    File file = text ? File(::fmemopen(text->empty() ? empty : const_cast<char*>(text->data()),
+                                       text->size(), "r"))
+                     : OpenRegularFile(fileName, &id);
     if (!file) return false;
 
     if (destination == g.ScenarioText.get()) g.Sources.Clear();  // a text read afresh
     Load load{destination, g.ScenarioText.get() + kMaxTextChars, false, {}};
     load.full = load.end >= load.limit;
+    load.errors = errors;
     bool read = false;
     {
         Reading reading(load, id);
@@ -242,7 +271,9 @@ bool ReadScenarioFile(char*& destination, const char* fileName) {
     return read;
 }
 
-bool LoadScenario(const char* fileName, const std::filesystem::path& gameFolder) {
+// LoadScenario, reading on through script errors when `report` is given.
+bool LoadText(const char* fileName, const std::filesystem::path& gameFolder,
+              std::optional<std::string_view> source, LoadReport* report) {
     g.ScenarioText.reset();
     char* block = g.TextAllocationFails ? nullptr : new (std::nothrow) char[kTextSize];
     if (!block) {
@@ -257,7 +288,7 @@ bool LoadScenario(const char* fileName, const std::filesystem::path& gameFolder)
     ForgetErrorPlace();
     try {
         char* end = block;
-        if (!ReadScenarioFile(end, fileName)) {
+        if (!ReadMainFile(end, fileName, source, report ? &report->errors : nullptr)) {
             ShowLoadError("Error Loading");
             Abandon();
             return false;
@@ -270,7 +301,7 @@ bool LoadScenario(const char* fileName, const std::filesystem::path& gameFolder)
         }
 
         g.ScanPos = block;
-        ScanLabels();
+        ScanLabels(report ? &report->errors : nullptr);
         if (g.LocationTable[0].Name[0] == '\0') {
             ShowLoadError("Нет локаций"_cp);
             Abandon();
@@ -286,10 +317,33 @@ bool LoadScenario(const char* fileName, const std::filesystem::path& gameFolder)
 
         g.ScanPos = g.LocationTable[0].Body - 1;
         return true;
+    } catch (const ScriptFailure& failure) {
+        Abandon();
+        if (!report) throw;
+        report->errors.push_back({failure.code(), LastErrorPlace(), {}, 0});
+        report->ended = true;
+        return false;
     } catch (...) {
         Abandon();
         throw;
     }
+}
+
+}  // namespace
+
+bool ReadScenarioFile(char*& destination, const char* fileName) {
+    return ReadMainFile(destination, fileName, std::nullopt, nullptr);
+}
+
+bool LoadScenario(const char* fileName, const std::filesystem::path& gameFolder) {
+    return LoadText(fileName, gameFolder, std::nullopt, nullptr);
+}
+
+LoadReport LoadScenarioReadingOn(const char* fileName, const std::filesystem::path& gameFolder,
+                                 std::optional<std::string_view> text) {
+    LoadReport report;
+    report.loaded = LoadText(fileName, gameFolder, text, &report);
+    return report;
 }
 
 bool StartGame(const char* fileName, const std::filesystem::path& gameFolder) {

@@ -14,7 +14,10 @@
 // Encoded files (encoding.h) are decoded as they are read.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/encoding.h"
 #include "engine/sourcemap.h"
@@ -31,6 +34,42 @@ namespace mirvol {
 // are looked up first (includes.h); empty for the working folder.  It is kept
 // in g.LookupFolder for the continuations of the game.
 bool LoadScenario(const char* fileName, const std::filesystem::path& gameFolder = {});
+
+// A script error met while loading, as a value: its code (errors.h), where
+// it stands and, for a repeated label, the label as written
+// (Windows-1251).
+struct LoadError {
+    int code = 0;
+    std::optional<SourcePlace> place;
+    std::string label;
+    int written = 0;  // the characters of the label as written, quotes aside
+};
+
+// The most errors one load reads on through; the load stops at the next.
+inline constexpr int kMaxLoadErrors = 100;
+
+// What a reading load found: every script error, in the order met.
+struct LoadReport {
+    bool loaded = false;  // a text with a location is held and its tables filled
+    bool ended = false;   // the last error ended the load (past the most, or no
+                          // reading on through it)
+    std::vector<LoadError> errors;
+};
+
+// Reads a scenario as LoadScenario does, but reads on past script errors
+// 1, 5, 6 and 9, as far as the text can still be read, and gives them as
+// values instead of stopping at the first: an include line that fails
+// reads as an empty line, a repeated label's entry and a 129th entry of a
+// kind are left out of their table, an unclosed quote ends its line.  The
+// other failures end the load as in LoadScenario, with the same boxes.
+// Even with errors the text and tables are held, for reading, never for
+// playing.
+// `text`, when given, is the main file's bytes as they would be saved (code
+// page 866, lines ending in CR LF) in place of the file: `fileName` is the
+// name it would be saved under, whose folder its include lines are read
+// from.
+LoadReport LoadScenarioReadingOn(const char* fileName, const std::filesystem::path& gameFolder,
+                                 std::optional<std::string_view> text = std::nullopt);
 
 // The box's text for a cut (Windows-1251): the limit and how many
 // characters were left out.

@@ -154,7 +154,6 @@ void ClearIndexes() {
     g.LocationIndex = LabelIndex{};
     g.ActionIndex = LabelIndex{};
     g.ItemIndex = LabelIndex{};
-    g.ItemNames.reset();
 }
 
 void ReindexTables() {

@@ -73,19 +73,34 @@ int PlayerLocationSlot() { return LocationSlot(g.CurrentLocation); }
 
 const std::string& PlayingFile() { return g.ScenarioFile; }
 
-GameAside::GameAside(Display& display) : saved_(std::make_unique<GameState>()) {
-    std::swap(*saved_, g);
+GameAside::GameAside(Display& display)
+    : out_(g.Out), observer_(g.Observer), errorPlace_(g.LastErrorPlace), errorCode_(g.LastErrorCode) {
+    TakeSnapshot(game_);
     g.Out = &display;
+    g.Observer = nullptr;
 }
 
-GameAside::~GameAside() { std::swap(*saved_, g); }
+GameAside::~GameAside() {
+    PutBack(game_);
+    g.Out = out_;
+    g.Observer = observer_;
+    g.LastErrorPlace = errorPlace_;
+    g.LastErrorCode = errorCode_;
+}
 
 void TakeSnapshot(GameSnapshot& s) {
+    if (!g.ScenarioText) {
+        s = GameSnapshot{};
+        s.playingFile = g.ScenarioFile;
+        s.lookupFolder = g.LookupFolder;
+        return;
+    }
     if (s.text != g.ScenarioText || !s.sources) {
         s.text = g.ScenarioText;
         s.sources = SharedSources();
     }
     s.playingFile = g.ScenarioFile;
+    s.lookupFolder = g.LookupFolder;
     s.position = g.ScanPos - g.ScenarioText.get();
     std::memcpy(s.location, g.CurrentLocation, sizeof s.location);
     s.items = ItemCount();
@@ -107,6 +122,15 @@ bool InState(const GameSnapshot& s) {
 }
 
 void PutBack(const GameSnapshot& s) {
+    g.LookupFolder = s.lookupFolder;
+    if (!s.text) {
+        g.ScenarioText.reset();
+        g.Sources.Clear();
+        ClearTables();
+        g.ScenarioFile = s.playingFile;
+        g.ScanPos = "";
+        return;
+    }
     if (s.text != g.ScenarioText) {
         g.ScenarioText = s.text;
         if (s.sources) g.Sources = *s.sources;
@@ -133,7 +157,6 @@ struct StateKeys::File {
     LabelIndex locationIndex;
     LabelIndex actionIndex;
     LabelIndex itemIndex;
-    std::shared_ptr<const ItemNameIndex> itemNames;  // as read by the lookups, once
     int itemCount;
     // The code of each item's place as last worked out, to skip the lookup
     // while the place stays the same.
@@ -159,7 +182,6 @@ void StateKeys::Install(const File& file) {
     g.LocationIndex = file.locationIndex;
     g.ActionIndex = file.actionIndex;
     g.ItemIndex = file.itemIndex;
-    g.ItemNames = file.itemNames;
 }
 
 int StateKeys::FileNow() {
@@ -211,7 +233,6 @@ std::uint8_t StateKeys::PlaceCode(const char* place) {
 void StateKeys::Take(std::string& key) {
     const int f = FileNow();
     File& file = *files_[f];
-    if (g.ItemNames && file.itemNames != g.ItemNames) file.itemNames = g.ItemNames;
     key.clear();
     key += static_cast<char>(f);
     key += static_cast<char>((g.GameOver ? kGameOverFlag : 0) | (g.HelpAllowed ? kHelpFlag : 0) |

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,7 @@ struct GameSnapshot {
     std::shared_ptr<char[]> text;               // the text loaded, kept alive
     std::shared_ptr<const SourceMap> sources;   // where its characters came from
     std::string playingFile;                    // g.ScenarioFile
+    std::string lookupFolder;                   // g.LookupFolder
     std::ptrdiff_t position = 0;                // ScanPos - text
     char location[kLocationSize]{};             // g.CurrentLocation
     int items = 0;                              // item slots in use
@@ -57,22 +59,24 @@ struct GameSnapshot {
     bool dropAllowed = true;
 };
 
-// Copies the state of the game into `s`, reusing its storage.  A scenario
-// text must be held.
+// Copies the state of the game into `s`, reusing its storage.  Without a
+// scenario text held, `s` holds no game.
 void TakeSnapshot(GameSnapshot& s);
 
 // Whether the game is in the state `s` holds (texts compared by identity).
 bool InState(const GameSnapshot& s);
 
 // Puts the state back.  A text other than the one loaded is put back with
-// its tables (the labels are scanned again) and its source map.  Draws
-// nothing.
+// its tables (the labels are scanned again) and its source map; a
+// snapshot of no game leaves none.  Draws nothing.
 void PutBack(const GameSnapshot& s);
 
-// Sets the game in progress aside for the life of the object: the engine
-// starts from a fresh state whose output goes to `display` (another game may
-// be loaded and read meanwhile), and the game is put back untouched, its
-// display with it, when the object goes.
+// Sets the game in progress aside for the life of the object: its snapshot
+// is taken, the engine's output goes to `display` and nobody observes it
+// (another game may be loaded and read meanwhile); when the object goes the
+// snapshot is put back (the game's text, tables and places, its cursor),
+// with the game's display, observer and last script error.  Taken between
+// two commands, as a snapshot is.
 class GameAside {
 public:
     explicit GameAside(Display& display);
@@ -81,7 +85,11 @@ public:
     GameAside& operator=(const GameAside&) = delete;
 
 private:
-    std::unique_ptr<GameState> saved_;
+    GameSnapshot game_;
+    Display* out_;
+    PlayObserver* observer_;
+    std::optional<SourcePlace> errorPlace_;
+    int errorCode_;
 };
 
 // Compact keys of world states: two states of one game have equal keys

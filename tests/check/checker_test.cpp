@@ -14,6 +14,12 @@
 
 #include "check/checker.h"
 #include "engine/codepage.h"
+#include "engine/cp1251.h"
+#include "engine/labels.h"
+#include "engine/loader.h"
+#include "engine/reader.h"
+#include "engine/snapshot.h"
+#include "engine/state.h"
 #include "scenario/unicode.h"
 #include "tests/check/folder.h"
 #include "tests/support/files.h"
@@ -107,7 +113,9 @@ TEST_F(CheckerTest, Diagnostics) {
          {{"s.scn", "#" + std::string(31, 'a') + "b\n#" + std::string(31, 'a') + "c\n"}},
          {"s.scn:2:2: ошибка: метка «" + std::string(31, 'a') +
               "» повторяется (метки сравниваются по первым 31 букве)",
-          "s.scn:1:2: примечание: здесь первая запись «#" + std::string(31, 'a') + "»"}},
+          "s.scn:1:2: примечание: здесь первая запись «#" + std::string(31, 'a') + "»",
+          "s.scn:1:2: предупреждение: метка длиннее 31 буквы: игра знает её как «" +
+              std::string(31, 'a') + "»"}},
         {"missing include",
          {{"s.scn", "^нет.scn\n#зал\n"}},
          {"s.scn:1:1: ошибка: не могу подключить файл «нет.scn» (его нет, имя длиннее 127 "
@@ -116,8 +124,19 @@ TEST_F(CheckerTest, Diagnostics) {
          {{"s.scn", "#зал\n Описание\n  \"см. ^ниже\"\n Конец\n"}},
          {"s.scn:3:8: ошибка: «^» внутри текста: остаток строки читается как имя "
           "подключаемого файла",
+          // the include takes the rest of the line, its closing quote too
+          "s.scn:3:3: ошибка: непарные кавычки: текст не закрыт на своей строке",
           "s.scn:3:8: ошибка: не могу подключить файл «ниже\"» (его нет, имя длиннее 127 "
           "знаков, файл подключает сам себя или вложенность больше 16)"}},
+        {"every load error of a file, reading on past each as a compiler does",
+         {{"s.scn", "#зал\n\"нет\n^нет.scn\n#зал\n$нож\n$нож\n \"a\n#кухня\n ЮГ зол\n"}},
+         {"s.scn:2:1: ошибка: непарные кавычки: текст не закрыт на своей строке",
+          "s.scn:3:1: ошибка: не могу подключить файл «нет.scn» (его нет, имя длиннее 127 "
+          "знаков, файл подключает сам себя или вложенность больше 16)",
+          "s.scn:4:2: ошибка: метка «зал» повторяется", "s.scn:1:2: примечание: здесь первая запись «#зал»",
+          "s.scn:6:2: ошибка: метка «нож» повторяется", "s.scn:5:2: примечание: здесь первая запись «$нож»",
+          "s.scn:7:2: ошибка: непарные кавычки: текст не закрыт на своей строке",
+          "s.scn:9:5: ошибка: нет локации «зол»; может быть, «зал»?"}},
         {"missing continuation file",
          {{"s.scn", "#зал\n СЕВЕР ПРОДОЛЖЕНИЕ нет.scn\n"}},
          {"s.scn:2:20: ошибка: нет файла продолжения «нет.scn» (он ищется в рабочей папке "
@@ -133,6 +152,39 @@ TEST_F(CheckerTest, Diagnostics) {
                     " РАСПОЛОЖЕНИЕ зал\n@открыть\n НУЖНО ключик ИНВЕНТАРЬ\n"}},
          {"s.scn:9:8: предупреждение: «ключик» здесь — предмет «$ключ», хотя так зовут и "
           "«$отмычка»: строки действий находят первый по порядку"}},
+        {"a word that is one item's label, found first as an earlier item's name",
+         {{"s.scn", "#зал\n$пленник\n ИМЯ \"купец\"\n РАСПОЛОЖЕНИЕ зал\n$купец\n РАСПОЛОЖЕНИЕ зал\n"
+                    " СВОЙСТВО цена купец\n@торг\n НУЖНО купец\n ДЕЙСТВИЕ пленник ПРЕВРАЩАЕТСЯ купец\n"}},
+         {"s.scn:7:16: предупреждение: «купец» здесь — предмет «$пленник» (по имени), а не "
+          "«$купец»: слово ищется по меткам и именам предметов по порядку",
+          "s.scn:9:8: предупреждение: «купец» здесь — предмет «$пленник» (по имени), а не "
+          "«$купец»: слово ищется по меткам и именам предметов по порядку",
+          "s.scn:10:32: предупреждение: «купец» здесь — предмет «$пленник» (по имени), а не "
+          "«$купец»: слово ищется по меткам и именам предметов по порядку"}},
+        {"names the player cannot type: capital letters, unless the item answers in small ones",
+         {{"s.scn", "#зал\n ПЕРЕХОД \"Дверь\" зал\n$клинок\n ИМЯ \"Нож\"\n РАСПОЛОЖЕНИЕ зал\n"
+                    "$ключ\n ИМЯ \"Ключ\"\n ИМЯ \"ключ\"\n РАСПОЛОЖЕНИЕ зал\n$нож\n ИМЯ \"Нож\"\n"
+                    " РАСПОЛОЖЕНИЕ зал\n"}},
+         {"s.scn:2:10: предупреждение: имя перехода «Дверь» с большой буквы: игрок его так не "
+          "наберёт (набранные слова читаются маленькими буквами); напишите «дверь»",
+          "s.scn:4:6: предупреждение: имя предмета «Нож» с большой буквы: игрок его так не "
+          "наберёт (набранные слова читаются маленькими буквами); напишите «нож»"}},
+        {"words outside quotes in a text block",
+         {{"s.scn", "#зал\n Описание\n  \"Тут\" темно.\n  \"Тихо.\"\n Конец\n"}},
+         {"s.scn:3:9: предупреждение: «темно.» в блоке «описание» без кавычек: игра напечатает "
+          "такие слова маленькими буквами и без пробелов; возьмите текст в кавычки"}},
+        {"words after a continuation's file name",
+         {{"s.scn", "#зал\n север продолжение b.scn нужно ключ\n юг продолжение b.scn спрятано\n"},
+          {"b.scn", "#двор\n"}},
+         {"s.scn:2:26: предупреждение: «нужно» после имени файла продолжения игра не читает: "
+          "путь открыт всегда"}},
+        {"a second place and an earlier use line are void",
+         {{"s.scn", "#зал\n СЕВЕР кухня\n#кухня\n$нож\n РАСПОЛОЖЕНИЕ зал\n РАСПОЛОЖЕНИЕ кухня\n"
+                    " ИСПОЛЬЗОВАТЬ зал\n ИСПОЛЬЗОВАТЬ кухня\n"}},
+         {"s.scn:6:2: предупреждение: второе «расположение» игра не читает: предмет «$нож» "
+          "начинает игру там, где велит строка 5",
+          "s.scn:7:2: предупреждение: строку игра не читает: предмет «$нож» используется только "
+          "там, где велит последняя строка «использовать» (строка 8)"}},
         {"label of a location and an item on an action line",
          {{"s.scn", "#зал\n#лампа\n СЕВЕР зал\n$лампа\n РАСПОЛОЖЕНИЕ зал\n"
                     "@зажечь\n НУЖНО лампа\n ДЕЙСТВИЕ лампа ИСЧЕЗАЕТ\n"}},
@@ -174,6 +226,59 @@ TEST_F(CheckerTest, Diagnostics) {
          {"s.scn:4:2: предупреждение: неизвестное слово «восок»; может быть, «восток»?"}},
     };
     ExpectEach(cases);
+}
+
+// A file with more errors than anyone reads shows the first hundred and says
+// there are more.
+TEST_F(CheckerTest, AtMostAHundredErrorsOfAFile) {
+    std::string text = "#зал\n";
+    for (int i = 0; i < 150; ++i) text += "\"x\n";
+    Write("s.scn", ScenarioBytes(text));
+    const std::vector<std::string> all = Formatted(CheckScenario("s.scn"));
+    ASSERT_EQ(all.size(), 101u);
+    EXPECT_EQ(all[0], "s.scn:2:1: ошибка: непарные кавычки: текст не закрыт на своей строке");
+    EXPECT_EQ(all[99], "s.scn:101:1: ошибка: непарные кавычки: текст не закрыт на своей строке");
+    EXPECT_EQ(all[100], "s.scn:102:1: примечание: больше 100 ошибок в файле: остальные не показаны");
+}
+
+// A text held in memory is checked as it would be saved under its name: its
+// includes come from that name's folder, its diagnostics name it, and no
+// file is written anywhere.
+TEST_F(CheckerTest, TextInMemory) {
+    fs::create_directory("game");
+    Write("game/part.scn", ScenarioBytes("#кухня\n ЮГ зол\n"));
+    const std::vector<std::string> lines = {WinFromUtf8("#зал"), WinFromUtf8(" СЕВЕР кухня"),
+                                            WinFromUtf8(" ВОСТОК погреб"), "^part.scn"};
+    const Report report = CheckText(lines, "game/s.scn");
+    EXPECT_TRUE(report.ran);
+    EXPECT_EQ(Formatted(report),
+              (std::vector<std::string>{
+                  "game/s.scn:3:9: ошибка: нет локации «погреб»",
+                  "game/part.scn:2:5: ошибка: нет локации «зол»; может быть, «зал»?"}));
+    EXPECT_FALSE(fs::exists("game/s.scn"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("game"), {}), 1);
+    EXPECT_EQ(Formatted(CheckText({WinFromUtf8("#зал"), " \"x"}, "t.scn")),
+              (std::vector<std::string>{
+                  "t.scn:2:2: ошибка: непарные кавычки: текст не закрыт на своей строке"}));
+}
+
+// A game in progress is set aside while the checker reads another, and goes
+// on as it was.
+TEST_F(CheckerTest, GameInProgressIsLeftAsItWas) {
+    Write("play.scn", ScenarioBytes("#зал\n СЕВЕР кухня\n#кухня\n$нож\n РАСПОЛОЖЕНИЕ кухня\n"));
+    Write("s.scn", ScenarioBytes("#двор\n#двор\n"));
+    ASSERT_TRUE(LoadScenario("play.scn"));
+    SetPlace(0, kCarriedPlace);
+    GameSnapshot before;
+    TakeSnapshot(before);
+    EXPECT_FALSE(CheckScenario("s.scn").diagnostics.empty());
+    EXPECT_TRUE(InState(before));
+    EXPECT_EQ(g.ScenarioFile, "play.scn");
+    EXPECT_EQ(FindLocation(WinFromUtf8("кухня").c_str()), 2);
+    EXPECT_EQ(g.LocationTable[2].Name[0], '\0');
+    ResetGameState();
+    EXPECT_FALSE(CheckScenario("s.scn").diagnostics.empty());
+    EXPECT_FALSE(HasScenarioText());
 }
 
 // Scenarios that play correctly, each once read differently by the checker

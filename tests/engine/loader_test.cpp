@@ -11,6 +11,7 @@
 #include "engine/errors.h"
 #include "engine/loader.h"
 #include "engine/reader.h"
+#include "scenario/unicode.h"
 #include "tests/support/support.h"
 
 using namespace mirvol;
@@ -246,6 +247,67 @@ TEST_F(LoaderTest, FailedLoadsLeaveNoGame) {
         EXPECT_EQ(g.IncludeDepth, 0);
         ExpectNoGame();
     }
+}
+
+// Reading on, a load gives every script error it meets as a value, each
+// with its code and place, and holds what it could read; the same files
+// played stop at the first error, as before.
+TEST_F(LoaderTest, ReadingOnGivesEveryError) {
+    struct Case {
+        const char* id;
+        std::vector<File> files;
+        std::vector<std::pair<int, int>> errors;  // code, line of m.scn
+        bool loaded;
+        std::vector<std::string> locations;
+    };
+    const Case cases[] = {
+        {"sound", {{"m.scn", "#зал\n"}}, {}, true, {"зал"}},
+        {"two repeated labels of two kinds",
+         {{"m.scn", "#зал\n#зал\n$нож\n$нож\n#кухня\n"}},
+         {{err::DuplicateLabel, 2}, {err::DuplicateLabel, 4}}, true, {"зал", "кухня"}},
+        {"unclosed quotes, also in an item's search, and what follows",
+         {{"m.scn", "#зал\n\"a\n$нож\n \"b\n расположение зал\n#кухня\n"}},
+         {{err::UnpairedQuotes, 2}, {err::UnpairedQuotes, 4}}, true, {"зал", "кухня"}},
+        {"failed includes read as empty lines",
+         {{"m.scn", "#зал\n^none.scn\n^m.scn\n^inc.scn\n"}, {"inc.scn", "#кухня\n"}},
+         {{err::CannotInclude, 2}, {err::CannotInclude, 3}}, true, {"зал", "кухня"}},
+        {"no location is no game, without a script error", {{"m.scn", "$нож\n$нож\n"}},
+         {{err::DuplicateLabel, 2}}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Write(c.files);
+        out.boxes.clear();
+        const LoadReport report = LoadScenarioReadingOn("m.scn", {});
+        std::vector<std::pair<int, int>> errors;
+        for (const LoadError& e : report.errors) {
+            ASSERT_TRUE(e.place);
+            EXPECT_EQ(e.place->file, "m.scn");
+            errors.push_back({e.code, e.place->line});
+        }
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(report.loaded, c.loaded);
+        EXPECT_FALSE(report.ended);
+        std::vector<std::string> locations;
+        for (int i = 0; i < kTableSlots && g.LocationTable[i].Name[0]; ++i)
+            locations.push_back(Utf8FromWin(g.LocationTable[i].Name));
+        EXPECT_EQ(locations, c.locations);
+        if (!c.errors.empty()) EXPECT_THROW(LoadScenario("m.scn"), ScriptFailure);
+    }
+}
+
+// A text held in memory loads as the same bytes saved under its name: its
+// includes come from that name's folder, its places name it.
+TEST_F(LoaderTest, TextInMemoryLoadsAsSaved) {
+    Write({{"game/inc.scn", "#кухня\n"}});
+    const std::string text = WinToDos(WinText("#зал\n\"a\n^inc.scn\n"));
+    const LoadReport report = LoadScenarioReadingOn("game/m.scn", {}, text);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_EQ(report.errors[0].place, (SourcePlace{"game/m.scn", 2, 1, Win("#зал")}));
+    EXPECT_TRUE(report.loaded);
+    EXPECT_EQ(FindLocation(Win("кухня").c_str()), 2);
+    EXPECT_FALSE(std::filesystem::exists("game/m.scn"));
+    EXPECT_FALSE(LoadScenarioReadingOn("e.scn", {}, std::string_view()).loaded);
 }
 
 TEST_F(LoaderTest, OddFilesGiveAClearMessage) {
