@@ -1,23 +1,29 @@
 // Benchmarks of what surrounds play: saving and restoring a full-size game,
-// taking back a command, and checking a long walkthrough of the example.
+// taking back a command, checking a long walkthrough of the example, and
+// the example played with and without its transcript written.
 //
 // The display records nothing, so the figures are the controller's and the
 // engine's own; saving includes writing and syncing the file (in the
 // temporary folder).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 #include "controller/controller.h"
 #include "engine/cp1251.h"
 #include "engine/loader.h"
 #include "bench/scenarios.h"
 #include "engine/state.h"
+#include "play/script.h"
+#include "play/transcript.h"
 #include "play/walkthrough.h"
 
 namespace mirvol::bench {
@@ -120,6 +126,55 @@ void BM_CheckWalkthrough1000(benchmark::State& state) {
     std::remove(file.c_str());
 }
 BENCHMARK(BM_CheckWalkthrough1000)->Unit(benchmark::kMillisecond);
+
+// The lines of the example's walkthrough that play (its start and its
+// commands; the author's comments and checks left out), the scenario named
+// by its full path.
+std::vector<std::string> ExampleLines() {
+    std::ifstream in(fs::path(MIRVOL_EXAMPLES) / "lighthouse.walkthrough");
+    std::vector<std::string> lines;
+    for (std::string line; ReadScriptLine(in, line);) {
+        if (IsCommentLine(line) || IsExpectLine(line)) continue;
+        if (line.starts_with(":run ")) line = ":run " + (fs::path(MIRVOL_EXAMPLES) / line.substr(5)).string();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A stream that drops what it is given, as writing to /dev/null does.
+class NullBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// The example played through, its panes recorded but nothing written: the
+// controller's and the engine's share of a transcript.  Per script line.
+void BM_ExampleRecorded(benchmark::State& state) {
+    const std::vector<std::string> lines = ExampleLines();
+    RecordingDisplay display;
+    GameController game(display);
+    for (auto _ : state)
+        for (const std::string& line : lines) {
+            display.ClearBoxes();
+            PerformScriptLine(game, ParseScriptLine(line));
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+}
+BENCHMARK(BM_ExampleRecorded)->Unit(benchmark::kMicrosecond);
+
+// The same lines with their transcript written, as `mirvol-play
+// --transcript` does.
+void BM_ExampleTranscript(benchmark::State& state) {
+    const std::vector<std::string> lines = ExampleLines();
+    TranscriptSession session;
+    NullBuffer nothing;
+    std::ostream out(&nothing);
+    for (auto _ : state)
+        for (const std::string& line : lines) session.Play(line, out);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+}
+BENCHMARK(BM_ExampleTranscript)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,13 +1,22 @@
 #include "engine/labels.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/errors.h"
 #include "engine/keywords.h"
 #include "engine/loader.h"
+#include "engine/lookup.h"
 #include "engine/observer.h"
 #include "engine/reader.h"
+#include "engine/scanner.h"
 #include "engine/state.h"
 
 namespace mirvol {
@@ -94,6 +103,120 @@ void StorePlace(int slot, std::string_view place) {
 
 bool UsedItemSlot(int slot) { return slot < kTableSlots && g.ItemTable[slot].Name[0] != '\0'; }
 
+// Everything reading moves, put back when a lookup is done: the cursor and
+// the whole current token.
+class TokenKeeper {
+public:
+    TokenKeeper() : token_(g.CurrentToken), length_(g.TokenLength), start_(g.TokenStart) {}
+    ~TokenKeeper() {
+        g.CurrentToken = token_;
+        g.TokenLength = length_;
+        g.TokenStart = start_;
+    }
+    TokenKeeper(const TokenKeeper&) = delete;
+    TokenKeeper& operator=(const TokenKeeper&) = delete;
+
+private:
+    Token token_;
+    int length_;
+    const char* start_;
+};
+
+}  // namespace
+
+// Every name of the items in use (each label, and the token after each of
+// an entry's "имя"), read once from the text: the slots answering to each
+// name in table order.  An entry whose search for "имя" meets a quote left
+// open is read again at each lookup that comes to it, so that the script
+// error comes when, and only when, it came without the index; the names
+// read before the quote answer from the index.
+struct ItemNameIndex {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    const char* text = nullptr;  // the text block the names were read from
+    int items = 0;               // the slots in use, 0..items-1
+    std::unordered_map<std::string, std::vector<std::uint8_t>, Hash, std::equal_to<>> slots;
+    std::vector<std::uint8_t> unreadable;  // slots read again at each lookup, in order
+};
+
+namespace {
+
+std::shared_ptr<const ItemNameIndex> ReadItemNames() {
+    auto index = std::make_shared<ItemNameIndex>();
+    index->text = g.ScenarioText.get();
+    auto add = [&](const char* name, int slot) {
+        std::vector<std::uint8_t>& list = index->slots[name];
+        if (list.empty() || list.back() != slot) list.push_back(static_cast<std::uint8_t>(slot));
+    };
+    Token token{};
+    for (int i = 0; UsedItemSlot(i); ++i) {
+        index->items = i + 1;
+        add(g.ItemTable[i].Name, i);
+        // The reading of AnswersTo, stopped at a quote that would fail.
+        bool open = false;
+        for (const char* pos = g.ItemTable[i].Body;;) {
+            const EntrySearch name = SearchEntryFrom(pos, kw::Name);
+            if ((open = name.unclosed) || !name) break;
+            const TokenSpan span = ScanToken(name.after, token);
+            if ((open = span.unclosed)) break;
+            add(token.Text, i);
+            pos = span.next();
+        }
+        if (open) index->unreadable.push_back(static_cast<std::uint8_t>(i));
+    }
+    return index;
+}
+
+const ItemNameIndex& ItemNames() {
+    const ItemNameIndex* index = g.ItemNames.get();
+    if (!index || index->text != g.ScenarioText.get() ||
+        (index->items > 0 && !UsedItemSlot(index->items - 1)) || UsedItemSlot(index->items)) {
+        g.ItemNames = ReadItemNames();
+        index = g.ItemNames.get();
+    }
+    return *index;
+}
+
+// Slot + 1 of the first item from `start` (only those at hand when
+// `hereOnly`) that answers to `want`, or 0.
+int FindNamed(const char* want, int start, bool hereOnly) {
+    const ItemNameIndex& index = ItemNames();
+    static const std::vector<std::uint8_t> kNone;
+    const auto it = index.slots.find(std::string_view(want));
+    const std::vector<std::uint8_t>& named = it == index.slots.end() ? kNone : it->second;
+    if (start < 0) start = 0;
+    auto n = std::lower_bound(named.begin(), named.end(), start);
+    auto u = std::lower_bound(index.unreadable.begin(), index.unreadable.end(), start);
+    while (n != named.end() || u != index.unreadable.end()) {
+        const bool fromNames = u == index.unreadable.end() || (n != named.end() && *n <= *u);
+        const int slot = fromNames ? *n : *u;
+        if (fromNames) {
+            if (u != index.unreadable.end() && *u == slot) ++u;
+            ++n;
+        } else {
+            ++u;
+        }
+        if (hereOnly && !AtHand(slot)) continue;
+        if (fromNames) return slot + 1;
+        const CursorKeeper cursor;
+        const TokenKeeper token;
+        if (AnswersTo(slot, want)) return slot + 1;  // or the script error it always raised
+    }
+    return 0;
+}
+
+#ifndef NDEBUG
+[[noreturn]] void NamesOutOfStep(const char* want) {
+    std::fprintf(stderr,
+                 "mirvol: the item names disagree with the item entries for \"%s\"; "
+                 "a table was written without ClearTables/ReindexTables\n",
+                 want);
+    std::abort();
+}
+#endif
+
 }  // namespace
 
 void ScanLabels(std::vector<LoadError>* errors) {
@@ -160,7 +283,30 @@ void ScanLabels(std::vector<LoadError>* errors) {
 int FindItemByAlias(const char* text) {
     char want[kTokenSize];
     if (!CopyWhole(want, text)) return 0;
+    const int found = FindNamed(want, 0, false);
+#ifndef NDEBUG
+    if (found != linear::FindItemByAlias(want)) NamesOutOfStep(want);
+#endif
+    return found;
+}
+
+int FindItemHere(const char* text, int start) {
+    char want[kTokenSize];
+    if (!CopyWhole(want, text)) return 0;
+    const int found = FindNamed(want, start, true);
+#ifndef NDEBUG
+    if (found != linear::FindItemHere(want, start)) NamesOutOfStep(want);
+#endif
+    return found;
+}
+
+namespace linear {
+
+int FindItemByAlias(const char* text) {
+    char want[kTokenSize];
+    if (!CopyWhole(want, text)) return 0;
     const CursorKeeper keeper;
+    const TokenKeeper token;
     for (int i = 0; UsedItemSlot(i); ++i)
         if (AnswersTo(i, want)) return i + 1;
     return 0;
@@ -170,11 +316,13 @@ int FindItemHere(const char* text, int start) {
     char want[kTokenSize];
     if (!CopyWhole(want, text)) return 0;
     const CursorKeeper cursor;
-    const TokenTextKeeper token;  // `text` may be the current token's own
+    const TokenKeeper token;
     for (int i = start < 0 ? 0 : start; UsedItemSlot(i); ++i)
         if (AtHand(i) && AnswersTo(i, want)) return i + 1;
     return 0;
 }
+
+}  // namespace linear
 
 void SetPlace(int slot, std::string_view place) {
     StorePlace(slot, place);

@@ -26,14 +26,23 @@ inline constexpr std::string_view kDestroyedPlace = "#уничтожена"_cp;
 void ScanLabels(std::vector<LoadError>* errors = nullptr);
 
 // Slot + 1 of the first item whose label or an "имя" text equals text,
-// wherever it is; 0 when none or for the empty text.  ScanPos is put back;
-// CurrentToken holds the last token read.
+// wherever it is; 0 when none or for the empty text.  The cursor and the
+// current token are put back.  The names are read from the entries once
+// (at the first lookup after the tables change) and looked up by hash; an
+// entry whose search for "имя" meets a quote left open on its line raises
+// the script error at each lookup that reaches it, as reading it would.
 int FindItemByAlias(const char* text);
 
 // As FindItemByAlias, from slot `start`, but only items lying here or
-// carried (AtHand).  ScanPos, CurrentToken.Text and the length the last token
-// consumed (for UnreadToken) are put back.
+// carried (AtHand).
 int FindItemHere(const char* text, int start);
+
+// The plain searches of every entry that the two lookups above stand for:
+// the reference for tests, benchmarks and the debug check of every answer.
+namespace linear {
+int FindItemByAlias(const char* text);
+int FindItemHere(const char* text, int start);
+}  // namespace linear
 
 // Sets an item's place during play, cut at the field (the observer is told).
 void SetPlace(int slot, std::string_view place);

@@ -154,6 +154,7 @@ void ClearIndexes() {
     g.LocationIndex = LabelIndex{};
     g.ActionIndex = LabelIndex{};
     g.ItemIndex = LabelIndex{};
+    g.ItemNames.reset();
 }
 
 void ReindexTables() {

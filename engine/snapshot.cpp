@@ -157,6 +157,7 @@ struct StateKeys::File {
     LabelIndex locationIndex;
     LabelIndex actionIndex;
     LabelIndex itemIndex;
+    std::shared_ptr<const ItemNameIndex> itemNames;  // as read by the lookups, once
     int itemCount;
     // The code of each item's place as last worked out, to skip the lookup
     // while the place stays the same.
@@ -182,6 +183,7 @@ void StateKeys::Install(const File& file) {
     g.LocationIndex = file.locationIndex;
     g.ActionIndex = file.actionIndex;
     g.ItemIndex = file.itemIndex;
+    g.ItemNames = file.itemNames;
 }
 
 int StateKeys::FileNow() {
@@ -233,6 +235,7 @@ std::uint8_t StateKeys::PlaceCode(const char* place) {
 void StateKeys::Take(std::string& key) {
     const int f = FileNow();
     File& file = *files_[f];
+    if (g.ItemNames && file.itemNames != g.ItemNames) file.itemNames = g.ItemNames;
     key.clear();
     key += static_cast<char>(f);
     key += static_cast<char>((g.GameOver ? kGameOverFlag : 0) | (g.HelpAllowed ? kHelpFlag : 0) |

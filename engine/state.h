@@ -17,6 +17,7 @@ namespace mirvol {
 
 class Display;
 class PlayObserver;
+struct ItemNameIndex;  // labels.cpp
 
 constexpr int kTextSize = 100000;           // the scenario text block
 constexpr int kMaxTextChars = kTextSize - 1;
@@ -95,6 +96,11 @@ struct GameState {
     LabelIndex LocationIndex{};            // over LocationTable's Names
     LabelIndex ActionIndex{};              // over ActionTable's Names
     LabelIndex ItemIndex{};                // over ItemTable's Names
+
+    // labels.cpp
+    std::shared_ptr<const ItemNameIndex> ItemNames;  // every name of the items in use, made
+                                                     // at the first lookup by name; none:
+                                                     // not made since the tables last changed
 
     // view.cpp
     char CurrentLocation[kLocationSize]{}; // label of the location drawn last

@@ -39,48 +39,104 @@ public:
 };
 
 // The keys of the states found, one after another in one block, and an
-// open-addressing set of their numbers.
+// open-addressing set of their numbers.  A key is kept as its difference
+// from the first key of its file met (most items stay where they were):
+//
+//     file  0  (gap, byte)...    the bytes that differ, each after the
+//                                number of equal bytes before it (varint)
+//     file  1  key[1...]         a key of another length, whole
+//
+// One key has one form, so keys are equal exactly when their forms are.
 class KeyTable {
 public:
     KeyTable() : buckets_(1024, 0) { offsets_.push_back(0); }
 
     long Size() const { return static_cast<long>(offsets_.size()) - 1; }
-    std::string_view Key(long id) const {
-        return std::string_view(arena_).substr(offsets_[id], offsets_[id + 1] - offsets_[id]);
-    }
     std::size_t Bytes() const {
+        std::size_t bases = 0;
+        for (const std::string& b : bases_) bases += b.capacity();
         return arena_.capacity() + offsets_.capacity() * sizeof(std::uint32_t) +
-               buckets_.capacity() * sizeof(std::uint32_t);
+               buckets_.capacity() * sizeof(std::uint32_t) + bases;
     }
 
     // The number of the key, and whether it was added now.
     std::pair<long, bool> Add(std::string_view key) {
+        Encode(key);
         if (2 * (Size() + 1) > static_cast<long>(buckets_.size())) Grow();
         const std::size_t mask = buckets_.size() - 1;
-        for (std::size_t b = Hash(key) & mask;; b = (b + 1) & mask) {
+        for (std::size_t b = Hash(form_) & mask;; b = (b + 1) & mask) {
             const std::uint32_t slot = buckets_[b];
             if (!slot) {
                 const long id = Size();
-                arena_.append(key);
+                arena_.append(form_);
                 offsets_.push_back(static_cast<std::uint32_t>(arena_.size()));
                 buckets_[b] = static_cast<std::uint32_t>(id + 1);
                 return {id, true};
             }
-            if (Key(slot - 1) == key) return {static_cast<long>(slot - 1), false};
+            if (Form(slot - 1) == form_) return {static_cast<long>(slot - 1), false};
+        }
+    }
+
+    // The key of state `id`, into `key`.
+    void Key(long id, std::string& key) const {
+        const std::string_view form = Form(id);
+        const auto file = static_cast<unsigned char>(form[0]);
+        if (form[1] == 1) {
+            key.assign(1, form[0]);
+            key.append(form.substr(2));
+            return;
+        }
+        key = bases_[file];
+        std::size_t at = 1;
+        for (std::size_t i = 2; i < form.size();) {
+            std::size_t gap = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto c = static_cast<unsigned char>(form[i++]);
+                gap |= static_cast<std::size_t>(c & 0x7f) << shift;
+                if (!(c & 0x80)) break;
+            }
+            at += gap;
+            key[at++] = form[i++];
         }
     }
 
 private:
-    static std::size_t Hash(std::string_view key) {
+    std::string_view Form(long id) const {
+        return std::string_view(arena_).substr(offsets_[id], offsets_[id + 1] - offsets_[id]);
+    }
+    void Encode(std::string_view key) {
+        const auto file = static_cast<unsigned char>(key[0]);
+        if (file >= bases_.size()) bases_.resize(file + 1);
+        std::string& base = bases_[file];
+        if (base.empty()) base = key;
+        form_.assign(1, key[0]);
+        if (key.size() != base.size()) {
+            form_ += '\1';
+            form_.append(key.substr(1));
+            return;
+        }
+        form_ += '\0';
+        std::size_t last = 1;  // the bytes before it are equal or written
+        for (std::size_t i = 1; i < key.size(); ++i) {
+            if (key[i] == base[i]) continue;
+            for (std::size_t gap = i - last;; gap >>= 7) {
+                form_ += static_cast<char>((gap & 0x7f) | (gap > 0x7f ? 0x80 : 0));
+                if (gap <= 0x7f) break;
+            }
+            form_ += key[i];
+            last = i + 1;
+        }
+    }
+    static std::size_t Hash(std::string_view form) {
         std::uint64_t h = 0xcbf29ce484222325ULL;
-        for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        for (const char c : form) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
     void Grow() {
         std::vector<std::uint32_t> bigger(buckets_.size() * 2, 0);
         const std::size_t mask = bigger.size() - 1;
         for (long id = 0; id < Size(); ++id) {
-            std::size_t b = Hash(Key(id)) & mask;
+            std::size_t b = Hash(Form(id)) & mask;
             while (bigger[b]) b = (b + 1) & mask;
             bigger[b] = static_cast<std::uint32_t>(id + 1);
         }
@@ -90,6 +146,8 @@ private:
     std::string arena_;
     std::vector<std::uint32_t> offsets_;
     std::vector<std::uint32_t> buckets_;  // id + 1; 0: empty
+    std::vector<std::string> bases_;      // by file: its first key
+    std::string form_;                    // the key being added, in its kept form
 };
 
 // What play reached in one file of the game, entry by entry.
@@ -274,7 +332,7 @@ public:
         result_.states = found_.Size();
         result_.seconds = std::chrono::duration<double>(Clock::now() - begun).count();
         result_.bytes = found_.Bytes() + states_.capacity() * sizeof(StateInfo) +
-                        edges_.capacity() * sizeof(edges_[0]);
+                        edges_.capacity() + edgesAt_.capacity() * sizeof(std::uint32_t);
         Conclude(next);
         return result_;
     }
@@ -305,7 +363,9 @@ private:
     // the last one.
     bool Expand(long id) {
         expanding_ = id;
-        const std::string here(found_.Key(id));
+        while (static_cast<long>(edgesAt_.size()) <= id) edgesAt_.push_back(static_cast<std::uint32_t>(edges_.size()));
+        found_.Key(id, here_);
+        const std::string& here = here_;
         coder_.PutBack(here);
         observer_.Reach();
         CandidateCommands(options_.drops, candidates_);
@@ -357,8 +417,46 @@ private:
         }
         std::sort(successors_.begin(), successors_.end());
         successors_.erase(std::unique(successors_.begin(), successors_.end()), successors_.end());
-        for (const std::int32_t to : successors_) edges_.push_back({to, static_cast<std::int32_t>(id)});
+        std::int64_t from = id;
+        bool firstEdge = true;
+        for (const std::int32_t to : successors_) {
+            const std::int64_t step = to - from;
+            // The first relative to the state (zigzag), the others after it.
+            PutVarint(firstEdge ? static_cast<std::uint64_t>(step >= 0 ? 2 * step : -2 * step - 1)
+                                : static_cast<std::uint64_t>(step));
+            firstEdge = false;
+            from = to;
+        }
         return true;
+    }
+
+    void PutVarint(std::uint64_t v) {
+        for (; v > 0x7f; v >>= 7) edges_ += static_cast<char>((v & 0x7f) | 0x80);
+        edges_ += static_cast<char>(v);
+    }
+
+    // Calls f(to) for each distinct state the state's commands led to.
+    template <typename F>
+    bool AnySuccessor(long id, F f) const {
+        if (id >= static_cast<long>(edgesAt_.size())) return false;
+        const std::size_t end = id + 1 < static_cast<long>(edgesAt_.size()) ? edgesAt_[id + 1] : edges_.size();
+        std::int64_t to = id;
+        bool firstEdge = true;
+        for (std::size_t at = edgesAt_[id]; at < end;) {
+            std::uint64_t v = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto c = static_cast<unsigned char>(edges_[at++]);
+                v |= static_cast<std::uint64_t>(c & 0x7f) << shift;
+                if (!(c & 0x80)) break;
+            }
+            if (firstEdge)
+                to += (v & 1) ? -static_cast<std::int64_t>((v + 1) / 2) : static_cast<std::int64_t>(v / 2);
+            else
+                to += static_cast<std::int64_t>(v);
+            firstEdge = false;
+            if (f(to)) return true;
+        }
+        return false;
     }
 
     std::int32_t Intern(const std::string& command) {
@@ -406,22 +504,17 @@ private:
         if (firstEnding >= 0) result_.shortestWin = PathTo(cleanEnding >= 0 ? cleanEnding : firstEnding);
 
         // Alive: an ending, or a state not expanded, can still be reached.
+        // Passes from the last state found to the first until nothing
+        // changes: most commands lead to states found later, so a pass or
+        // two suffice.
         std::vector<char> alive(n, 0);
-        std::vector<std::int32_t> work;
-        for (long i = 0; i < n; ++i)
-            if (states_[i].ending || i >= next) {
-                alive[i] = 1;
-                work.push_back(static_cast<std::int32_t>(i));
-            }
-        std::sort(edges_.begin(), edges_.end());
-        while (!work.empty()) {
-            const std::int32_t to = work.back();
-            work.pop_back();
-            auto it = std::lower_bound(edges_.begin(), edges_.end(), std::make_pair(to, std::int32_t{-1}));
-            for (; it != edges_.end() && it->first == to; ++it)
-                if (!alive[it->second]) {
-                    alive[it->second] = 1;
-                    work.push_back(it->second);
+        for (long i = 0; i < n; ++i) alive[i] = states_[i].ending || i >= next;
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (long i = n - 1; i >= 0; --i)
+                if (!alive[i] && AnySuccessor(i, [&](std::int64_t to) { return alive[to] != 0; })) {
+                    alive[i] = 1;
+                    changed = true;
                 }
         }
         if (firstEnding >= 0) {
@@ -475,10 +568,14 @@ private:
     StateKeys coder_;
     KeyTable found_;
     std::string key_;
+    std::string here_;  // the key of the state being expanded
     std::vector<StateInfo> states_;
     std::vector<Candidate> candidates_;
     std::vector<std::int32_t> successors_;
-    std::vector<std::pair<std::int32_t, std::int32_t>> edges_;  // (to, from)
+    // The distinct states each expanded state led to, ascending, as varints:
+    // the first relative to the state, each other after the one before.
+    std::string edges_;
+    std::vector<std::uint32_t> edgesAt_;  // by state: where its list begins
     std::vector<std::string> commands_;
     std::unordered_map<std::string, std::int32_t> commandIds_;
     std::set<std::pair<int, int>> examined_;

@@ -1,5 +1,10 @@
 #include "play/transcript.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "play/script.h"
 #include "play/walkthrough.h"
 #include "scenario/unicode.h"
@@ -22,9 +27,51 @@ std::string Escape(unsigned char c) {
     return {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
 }
 
-void WritePane(std::ostream& out, const char* header, const std::vector<std::string>& lines) {
-    out << '[' << header << "]\n";
-    for (const std::string& line : lines) out << '|' << EscapeText(line) << '\n';
+// How a byte is written: its escape, or its UTF-8 form; at most four bytes.
+struct Spelling {
+    char bytes[4];
+    std::uint8_t length;
+};
+
+// The spellings of all 256 bytes, worked out once, so that a line is
+// written without converting it piece by piece.
+const std::array<Spelling, 256>& Spellings() {
+    static const std::array<Spelling, 256> spellings = [] {
+        std::array<Spelling, 256> all{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            std::string text = Escape(static_cast<unsigned char>(b));
+            if (text.empty()) text = Utf8FromWin(std::string_view(&c, 1));
+            text.copy(all[b].bytes, sizeof all[b].bytes);
+            all[b].length = static_cast<std::uint8_t>(std::min(text.size(), sizeof all[b].bytes));
+        }
+        return all;
+    }();
+    return spellings;
+}
+
+void AppendEscaped(std::string& out, std::string_view win) {
+    const std::array<Spelling, 256>& spellings = Spellings();
+    const std::size_t start = out.size();
+    out.resize(start + win.size() * sizeof(Spelling::bytes));
+    char* to = out.data() + start;
+    for (const char c : win) {
+        const Spelling& s = spellings[static_cast<unsigned char>(c)];
+        std::memcpy(to, s.bytes, sizeof s.bytes);
+        to += s.length;
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+void AppendPane(std::string& out, const char* header, const std::vector<std::string>& lines) {
+    out += '[';
+    out += header;
+    out += "]\n";
+    for (const std::string& line : lines) {
+        out += '|';
+        AppendEscaped(out, line);
+        out += '\n';
+    }
 }
 
 }  // namespace
@@ -38,30 +85,35 @@ std::string PlaceText(const SourcePlace& place) {
 
 std::string EscapeText(std::string_view win) {
     std::string out;
-    size_t plain = 0;  // start of the run of bytes not yet converted
-    for (size_t i = 0; i < win.size(); ++i) {
-        const std::string escape = Escape(static_cast<unsigned char>(win[i]));
-        if (escape.empty()) continue;
-        out += Utf8FromWin(win.substr(plain, i - plain));
-        out += escape;
-        plain = i + 1;
-    }
-    out += Utf8FromWin(win.substr(plain));
+    AppendEscaped(out, win);
     return out;
 }
 
 void WriteBlock(std::ostream& out, std::string_view line, const RecordingDisplay& shown) {
-    out << "> " << line << '\n';
+    // The block is put together first and written at once: one call to the
+    // stream instead of several for every line of every pane.
+    std::string block;
+    block.reserve(4096);
+    block += "> ";
+    block += line;
+    block += '\n';
     for (size_t i = 0; i < shown.boxes.size(); ++i) {
         const ShownBox& box = shown.boxes[i];
-        out << "! " << EscapeText(box.caption) << ": " << EscapeText(box.text) << '\n';
-        if (i < shown.places.size() && shown.places[i]) out << "!@ " << PlaceText(*shown.places[i]) << '\n';
+        block += "! ";
+        AppendEscaped(block, box.caption);
+        block += ": ";
+        AppendEscaped(block, box.text);
+        block += '\n';
+        if (i < shown.places.size() && shown.places[i]) block += "!@ " + PlaceText(*shown.places[i]) + '\n';
     }
-    WritePane(out, "MainPane", shown.Main());
-    WritePane(out, "SightPane", shown.Sight());
-    WritePane(out, "InventoryPane", shown.Inventory());
-    WritePane(out, "ExitsPane", shown.Exits());
-    out << "[window] " << (shown.windowShown ? "shown" : "hidden") << '\n';
+    AppendPane(block, "MainPane", shown.Main());
+    AppendPane(block, "SightPane", shown.Sight());
+    AppendPane(block, "InventoryPane", shown.Inventory());
+    AppendPane(block, "ExitsPane", shown.Exits());
+    block += "[window] ";
+    block += shown.windowShown ? "shown" : "hidden";
+    block += '\n';
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
 
 bool WriteAuthorLine(std::ostream& out, std::string_view line, const RecordingDisplay& shown) {

@@ -209,9 +209,17 @@ TEST_F(ItemLookupTest, LookupsPutTheCursorBack) {
     CopyField(g.CurrentToken.Text, kTokenSize, "word");
     g.TokenLength = 4;
 
+    g.CurrentToken.Kind = TokenKind::Word;
+    g.CurrentToken.Code = 7;
+    g.TokenStart = pos;
+
     EXPECT_EQ(FindItemHere(g.CurrentToken.Text, 0), 0);
+    EXPECT_EQ(FindItemByAlias("word"), 0);
     EXPECT_EQ(g.ScanPos, pos);
     EXPECT_STREQ(g.CurrentToken.Text, "word");
+    EXPECT_EQ(g.CurrentToken.Kind, TokenKind::Word);
+    EXPECT_EQ(g.CurrentToken.Code, 7);
+    EXPECT_EQ(g.TokenStart, pos);
     EXPECT_EQ(g.TokenLength, 4);
 
     // The word may be the current token itself.
@@ -219,6 +227,62 @@ TEST_F(ItemLookupTest, LookupsPutTheCursorBack) {
     EXPECT_EQ(FindItemHere(g.CurrentToken.Text, 0), 1);
     EXPECT_EQ(FindItemByAlias(Win("кинжал").c_str()), 1);
     EXPECT_EQ(g.ScanPos, pos);
+}
+
+// The names are read once; a new text is read again.
+TEST_F(ItemLookupTest, NamesFollowTheTables) {
+    EXPECT_EQ(FindItemByAlias(Win("кинжал").c_str()), 1);
+    Scan("#зал\n$ключ\n расположение зал\n$нож\n имя кинжал\n");
+    EXPECT_EQ(FindItemByAlias(Win("кинжал").c_str()), 2);
+    EXPECT_EQ(FindItemByAlias(Win("ножик").c_str()), 0);
+    Scan("#зал\n");
+    EXPECT_EQ(FindItemByAlias(Win("кинжал").c_str()), 0);
+}
+
+// An entry whose search for its names meets a quote left open: the names
+// before the quote answer, and a lookup that has to read past it raises the
+// script error, exactly where the plain search of the entries does.
+TEST_F(LabelsTest, AnOpenQuoteAmongTheNamesFailsWhereReadingFails) {
+    Scan("#зал\n"
+         "$нож\n расположение зал\n имя кинжал\n имя \"ножик\n"
+         "$меч\n расположение зал\n имя клинок\n"
+         "$щит\n расположение сад\n имя клинок\n"
+         "#сад\n");
+    CopyField(g.CurrentLocation, kLocationSize, Win("зал").c_str());
+    struct Case {
+        const char* id;
+        const char* location;
+        const char* word;
+        int start;
+        int byAlias;  // -1: script error 1
+        int here;
+    };
+    const Case cases[] = {
+        {"label before the quote", "зал", "нож", 0, 1, 1},
+        {"name before the quote", "зал", "кинжал", 0, 1, 1},
+        {"a later item's name", "зал", "клинок", 0, -1, -1},
+        {"a start past the entry", "зал", "клинок", 1, -1, 2},
+        {"the entry not at hand", "сад", "клинок", 0, -1, 3},
+        {"nobody's name", "сад", "лампа", 0, -1, 0},
+    };
+    auto answer = [](auto lookup) {
+        try {
+            return lookup();
+        } catch (const ScriptFailure& f) {
+            EXPECT_EQ(f.code(), err::UnpairedQuotes);
+            return -1;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CopyField(g.CurrentLocation, kLocationSize, Win(c.location).c_str());
+        const std::string word = Win(c.word);
+        const char* w = word.c_str();
+        EXPECT_EQ(answer([&] { return FindItemByAlias(w); }), c.byAlias);
+        EXPECT_EQ(answer([&] { return linear::FindItemByAlias(w); }), c.byAlias);
+        EXPECT_EQ(answer([&] { return FindItemHere(w, c.start); }), c.here);
+        EXPECT_EQ(answer([&] { return linear::FindItemHere(w, c.start); }), c.here);
+    }
 }
 
 TEST_F(ItemLookupTest, NothingLiesAtAnEmptyLocation) {

@@ -292,14 +292,16 @@ TEST_F(LoaderTest, ReadingOnGivesEveryError) {
         for (int i = 0; i < kTableSlots && g.LocationTable[i].Name[0]; ++i)
             locations.push_back(Utf8FromWin(g.LocationTable[i].Name));
         EXPECT_EQ(locations, c.locations);
-        if (!c.errors.empty()) EXPECT_THROW(LoadScenario("m.scn"), ScriptFailure);
+        if (!c.errors.empty()) {
+            EXPECT_THROW(LoadScenario("m.scn"), ScriptFailure);
+        }
     }
 }
 
 // A text held in memory loads as the same bytes saved under its name: its
 // includes come from that name's folder, its places name it.
 TEST_F(LoaderTest, TextInMemoryLoadsAsSaved) {
-    Write({{"game/inc.scn", "#кухня\n"}});
+    Write(std::vector<File>{{"game/inc.scn", "#кухня\n"}});
     const std::string text = WinToDos(WinText("#зал\n\"a\n^inc.scn\n"));
     const LoadReport report = LoadScenarioReadingOn("game/m.scn", {}, text);
     ASSERT_EQ(report.errors.size(), 1u);

@@ -40,6 +40,14 @@ struct Case {
     std::vector<std::string> diagnostics;      // notes left out
 };
 
+// The largest number of items, the last of which opens the way out: a
+// state differs from the start far along its key.
+std::string ManyItems() {
+    std::string text = "#зал\n СЕВЕР воля НУЖНО ключ\n#воля\n ВЫХОД\n@сломать\n ДЕЙСТВИЕ ключ ИСЧЕЗАЕТ\n";
+    for (int i = 0; i < 127; ++i) text += "$п" + std::to_string(i) + "\n";
+    return text + "$ключ\n РАСПОЛОЖЕНИЕ зал\n ПОДНИМАЕТСЯ\n";
+}
+
 const Case kCases[] = {
     {"winnable",
      {{"game.scn",
@@ -96,6 +104,10 @@ const Case kCases[] = {
        " ДЕЙСТВИЕ записка ИСЧЕЗАЕТ\n"}},
      1000, true, {"взять записка", "восток"},
      {"game.scn:12:2: предупреждение: после команд «сжечь» игру уже нельзя выиграть"}},
+    {"the last of 128 items decides",
+     {{"game.scn", ManyItems()}},
+     1000, true, {"взять ключ", "север"},
+     {"game.scn:6:2: предупреждение: после команд «сломать» игру уже нельзя выиграть"}},
     {"an error only after several moves",
      {{"game.scn",
        "#зал\n"

@@ -50,6 +50,7 @@ TEST(EscapeTextTest, ControlBytesBackslashAndCyrillic) {
         {"trailing blanks kept", WinFromUtf8("Не пройти "), "Не пройти "},
         {"space, DEL and Windows-1251 symbols", "\x20\x7f\xab\xb9", "\x20\x7f«№"},
         {"empty", "", ""},
+        {"escapes at both ends of a Cyrillic run", "\t" + WinFromUtf8("Жж") + "\\", "\\tЖж\\\\"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
