@@ -1,6 +1,8 @@
 #include "check/explore_report.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <filesystem>
 #include <iomanip>
 #include <sstream>
@@ -85,6 +87,73 @@ std::vector<Diagnostic> ExploreDiagnostics(const ExploreResult& result, const st
     return out;
 }
 
+std::vector<ExploreFinding> ExploreFindings(const ExploreResult& result) {
+    using Kind = ExploreFinding::Kind;
+    std::vector<ExploreFinding> out;
+    // In the order of ExploreDiagnostics.
+    if (!result.started) {
+        for (std::size_t i = 0; i < std::max<std::size_t>(result.errors.size(), 1); ++i)
+            out.push_back({Kind::kError, {}, true, false, {}});
+        return out;
+    }
+    if (result.Complete() && !result.Winnable()) out.push_back({Kind::kUnwinnable, {}, true, false, {}});
+    for (const ExploreResult::NoReturn& n : result.noReturns)
+        out.push_back({Kind::kNoReturn, n.location, n.ownFile, true, n.commands});
+    for (const ExploreResult::Error& e : result.errors) out.push_back({Kind::kError, {}, true, true, e.commands});
+    for (const ExploreResult::Unreached& u : result.unreached) {
+        if (u.kind == ExploreResult::Unreached::kLocation)
+            out.push_back({Kind::kNeverEntered, u.label, u.ownFile, false, {}});
+        else
+            out.push_back({Kind::kOtherNote, {}, u.ownFile, false, {}});
+    }
+    return out;
+}
+
+namespace {
+
+constexpr std::string_view kKindNames[] = {"unwinnable", "no-return", "error", "never-entered", "note"};
+
+}  // namespace
+
+std::string FormatFindings(const std::vector<ExploreFinding>& findings) {
+    std::string out;
+    for (const ExploreFinding& f : findings) {
+        out += kKindNames[static_cast<int>(f.kind)];
+        out += '\t' + f.location + '\t' + (f.ownFile ? '1' : '0') + '\t' + (f.played ? '1' : '0');
+        for (const std::string& c : f.commands) out += '\t' + c;
+        out += '\n';
+    }
+    return out;
+}
+
+std::optional<std::vector<ExploreFinding>> ParseFindings(std::string_view text) {
+    std::vector<ExploreFinding> out;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos) return std::nullopt;
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        std::vector<std::string> fields;
+        for (;;) {
+            const std::size_t tab = line.find('\t');
+            fields.emplace_back(line.substr(0, tab));
+            if (tab == std::string_view::npos) break;
+            line.remove_prefix(tab + 1);
+        }
+        if (fields.size() < 4) return std::nullopt;
+        ExploreFinding f;
+        const auto kind = std::find(std::begin(kKindNames), std::end(kKindNames), fields[0]);
+        if (kind == std::end(kKindNames)) return std::nullopt;
+        f.kind = static_cast<ExploreFinding::Kind>(kind - std::begin(kKindNames));
+        f.location = fields[1];
+        f.ownFile = fields[2] == "1";
+        f.played = fields[3] == "1";
+        f.commands.assign(fields.begin() + 4, fields.end());
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
 std::string ExploreSummary(const ExploreResult& result, const ExploreOptions& options) {
     std::ostringstream out;
     out << "Исследовано состояний: " << result.states << ", ";
@@ -116,13 +185,15 @@ namespace {
 
 constexpr char kExploreUsage[] =
     "usage: mirvol-check --explore [--max-states N] [--max-time СЕКУНДЫ] [--drop]\n"
-    "                    [--walkthrough ФАЙЛ] [--progress] ИГРА\n"
+    "                    [--walkthrough ФАЙЛ] [--findings ФАЙЛ] [--progress] ИГРА\n"
     "Проигрывает все пути игры и сообщает, можно ли её выиграть, после каких команд\n"
     "выиграть уже нельзя и какие ошибки сценария достижимы.\n"
     "  --max-states N        предел числа состояний (по умолчанию 1000000)\n"
     "  --max-time СЕКУНДЫ    предел времени (по умолчанию 60)\n"
     "  --drop                пробовать и «бросить» каждый предмет (состояний намного больше)\n"
     "  --walkthrough ФАЙЛ    записать самый короткий выигрыш как прохождение\n"
+    "  --findings ФАЙЛ       записать для программ, к чему относится каждое сообщение:\n"
+    "                        вид, локация и команды от начала игры (через табуляцию)\n"
     "  --progress            ход исследования строками в поток ошибок (на терминале он\n"
     "                        и так виден в одной строке)\n"
     "Прерванное исследование (Ctrl+C, SIGTERM) сообщает, что успело найти.\n";
@@ -153,10 +224,12 @@ int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
     bool lines = false;
     std::string game;
     std::string walkthrough;
+    std::string findings;
     bool usage = false;
     for (std::size_t i = 0; i < args.size() && !usage; ++i) {
         const std::string& arg = args[i];
-        const bool valued = arg == "--max-states" || arg == "--max-time" || arg == "--walkthrough";
+        const bool valued =
+            arg == "--max-states" || arg == "--max-time" || arg == "--walkthrough" || arg == "--findings";
         if (valued && i + 1 >= args.size()) {
             usage = true;
         } else if (arg == "--max-states") {
@@ -165,6 +238,8 @@ int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
             usage = !ParseNumber(args[++i], options.maxSeconds);
         } else if (arg == "--walkthrough") {
             walkthrough = args[++i];
+        } else if (arg == "--findings") {
+            findings = args[++i];
         } else if (arg == "--drop") {
             options.drops = true;
         } else if (arg == "--progress") {
@@ -195,6 +270,10 @@ int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
     for (const Diagnostic& d : diagnostics) {
         out << FormatDiagnostic(d) << '\n';
         errors = errors || d.severity == Severity::Error;
+    }
+    if (!findings.empty() && !ReplaceFile(findings, FormatFindings(ExploreFindings(result)))) {
+        err << "mirvol-check: не записан файл: " << findings << '\n';
+        return 2;
     }
     if (!result.started) {
         out.flush();

@@ -525,7 +525,10 @@ private:
                 auto key = std::make_tuple(place ? place->file : std::string(), place ? place->line : 0,
                                            place ? place->column : 0);
                 if (!placesSeen.emplace(key, true).second) continue;
-                result_.noReturns.push_back({std::move(place), PathTo(i)});
+                found_.Key(states_[i].parent, here_);
+                coder_.PutBack(here_);
+                result_.noReturns.push_back({std::move(place), PathTo(i), Utf8FromWin(std::string(PlayerLocation())),
+                                             StateKeys::FileOf(here_) == 0});
             }
         }
         if (result_.Complete()) ListUnreached();
@@ -533,6 +536,7 @@ private:
 
     void ListUnreached() {
         using Kind = ExploreResult::Unreached::Kind;
+        const std::string& first = coder_.FileName(0);
         for (const auto& [file, f] : observer_.Files()) {
             const std::pair<const std::vector<FileReach::Entry>*, Kind> tables[] = {
                 {&f.locations, Kind::kLocation},
@@ -542,7 +546,8 @@ private:
             };
             for (const auto& [entries, kind] : tables)
                 for (const FileReach::Entry& e : *entries)
-                    if (!e.reached) result_.unreached.push_back({kind, Utf8FromWin(e.label), e.place, file});
+                    if (!e.reached)
+                        result_.unreached.push_back({kind, Utf8FromWin(e.label), e.place, file, file == first});
             // The texts of the entries play reached that it never showed.
             for (const FileReach::Text& t : f.texts) {
                 if (f.shown.count(t.block.offset)) continue;
@@ -551,7 +556,7 @@ private:
                 if (t.block.slot >= static_cast<int>(table.size()) || !table[t.block.slot].reached) continue;
                 const std::string label = std::string(1, t.block.head) + table[t.block.slot].label;
                 result_.unreached.push_back({t.block.code == kw::Comment ? Kind::kComment : Kind::kDescription,
-                                             Utf8FromWin(label), t.place, file});
+                                             Utf8FromWin(label), t.place, file, file == first});
             }
         }
     }

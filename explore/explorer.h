@@ -73,6 +73,8 @@ struct ExploreResult {
     struct NoReturn {
         std::optional<SourcePlace> place;
         CommandList commands;
+        std::string location;  // UTF-8: where the player typed the last command
+        bool ownFile = true;   // that location is in the game's first file
     };
     std::vector<NoReturn> noReturns;  // one per place, shortest first
 
@@ -93,6 +95,7 @@ struct ExploreResult {
         std::string label;  // UTF-8; a text's entry with its head ("#маяк")
         std::optional<SourcePlace> place;  // the entry's head, a text's keyword
         std::string file;   // the file it belongs to, as loaded
+        bool ownFile = true;  // the game's first file, not a continuation
     };
     std::vector<Unreached> unreached;
 

@@ -278,6 +278,40 @@ TEST_F(ExploreTest, ExampleGameAndItsShortestWin) {
     EXPECT_NE(check.find(" 0 failed"), std::string::npos) << check;
 }
 
+// Each diagnostic has its finding, in the same order: what a tool needs to
+// play a row's commands or mark a room, written to a file and read back.
+TEST_F(ExploreTest, FindingsBesideTheDiagnostics) {
+    Write("game.scn", ScenarioBytes("#зал\n"
+                                    " СЕВЕР воля НУЖНО записка\n"
+                                    "#воля\n"
+                                    " ВЫХОД\n"
+                                    "#чердак\n"
+                                    "$записка\n"
+                                    " РАСПОЛОЖЕНИЕ зал\n"
+                                    " ПОДНИМАЕТСЯ\n"
+                                    "@сжечь\n"
+                                    " ДЕЙСТВИЕ записка ИСЧЕЗАЕТ\n"));
+    const ExploreResult r = ExploreGame("game.scn", {});
+    const std::vector<ExploreFinding> findings = ExploreFindings(r);
+    ASSERT_EQ(findings.size(), Lines(r).size());
+    using Kind = ExploreFinding::Kind;
+    EXPECT_EQ(findings[0], (ExploreFinding{Kind::kNoReturn, "зал", true, true, {"сжечь"}}));
+    EXPECT_EQ(findings[1], (ExploreFinding{Kind::kNeverEntered, "чердак", true, false, {}}));
+    EXPECT_EQ(ParseFindings(FormatFindings(findings)), findings);
+
+    int status = -1;
+    RunProgram("'" MIRVOL_CHECK "' --explore --findings found.txt game.scn >/dev/null 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(testing::FileBytes("found.txt"), FormatFindings(findings));
+
+    const ExploreFinding played{Kind::kError, "", false, true, {"взять ключ", "север"}};
+    EXPECT_EQ(FormatFindings({played}), "error\t\t0\t1\tвзять ключ\tсевер\n");
+    for (const char* junk : {"what\t\t1\t1\n", "error\t\t1\n", "error\t\t1\t1"}) {
+        SCOPED_TRACE(junk);
+        EXPECT_EQ(ParseFindings(junk), std::nullopt);
+    }
+}
+
 TEST_F(ExploreTest, ProgramExitStatus) {
     Write("won.scn", ScenarioBytes("#зал\n СЕВЕР воля\n#воля\n ВЫХОД\n"));
     Write("lost.scn", ScenarioBytes("#зал\n"));
