@@ -23,7 +23,7 @@ WorldMap MapOfWorld(const WorldGraph& graph) {
         const WorldGraph::Location& l = graph.locations[i];
         map.nodes.push_back({WinFromUtf8(l.label), WinFromUtf8(l.title),
                              l.file == graph.file ? std::string() : l.file, l.line - 1, i == 0,
-                             l.ending, l.reachable});
+                             l.ending, l.reachable, false, false});
     }
     for (const WorldGraph::Exit& x : graph.exits) {
         MapEdge edge{x.from, {}, x.to, WinFromUtf8(x.way), x.passage, WinFromUtf8(x.needed),

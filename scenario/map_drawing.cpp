@@ -64,6 +64,8 @@ std::string NodeText(const MapNode& node) {
     if (node.start) text = "▶ " + text;
     if (node.final) text += "\\nвыход";
     if (!node.reachable) text += "\\nнедостижима";
+    if (node.reachable && node.neverEntered) text += "\\nне посещается";
+    if (node.noReturn) text += "\\nточка невозврата";
     return text;
 }
 
@@ -211,6 +213,13 @@ MapPicture LaidOut(const WorldMap& map) {
             Set(node, "fillcolor", "#ffe0e0");
             Set(node, "color", "#c00000");
             Set(node, "fontcolor", "#c00000");
+        } else if (n.neverEntered) {
+            Set(node, "fillcolor", "#eeeeee");
+            Set(node, "style", "rounded,filled,dashed");
+        }
+        if (n.noReturn) {
+            Set(node, "color", "#d06000");
+            Set(node, "penwidth", "3");
         }
         nodes.push_back(node);
     }
@@ -333,11 +342,14 @@ MapPicture DrawGridMap(const WorldMap& map, const std::string& why) {
     for (std::size_t i = 0; i < n; ++i) {
         const MapNode& node = map.nodes[i];
         const MapBox& b = picture.boxes[i];
-        const char* fill = !node.reachable ? "#ffe0e0" : node.final ? "#dbe9ff" : "#fff8dc";
+        const bool unvisited = node.reachable && node.neverEntered;
+        const char* fill = !node.reachable ? "#ffe0e0" : unvisited ? "#eeeeee" : node.final ? "#dbe9ff" : "#fff8dc";
         const char* stroke = node.reachable ? "black" : "#c00000";
+        const char* frame = node.noReturn ? "#d06000" : stroke;
         svg += "<rect x=\"" + Number(b.x) + "\" y=\"" + Number(b.y) + "\" width=\"" + Number(b.width) +
-               "\" height=\"" + Number(b.height) + "\" rx=\"4\" fill=\"" + fill + "\" stroke=\"" + stroke +
-               "\"" + (node.start ? " stroke-width=\"2.5\"" : "") + "/>\n";
+               "\" height=\"" + Number(b.height) + "\" rx=\"4\" fill=\"" + fill + "\" stroke=\"" + frame +
+               "\"" + (node.noReturn ? " stroke-width=\"3\"" : node.start ? " stroke-width=\"2.5\"" : "") +
+               (unvisited ? " stroke-dasharray=\"4,2\"" : "") + "/>\n";
         svg += "<text x=\"" + Number(b.x + b.width / 2) + "\" y=\"" + Number(b.y + b.height / 2 + 4) +
                "\" text-anchor=\"middle\" font-family=\"DejaVu Sans\" font-size=\"11\" fill=\"" + stroke +
                "\">" + (node.start ? "▶ " : "") + GridText(node) + (node.reachable ? "" : " (недостижима)") +

@@ -16,6 +16,9 @@ struct MapNode {
     bool start;         // the game starts here
     bool final;         // arriving ends the game ("выход" in the entry)
     bool reachable;     // the player can get here (as the checker found)
+    // What an exploration of every path found (none made: both false):
+    bool neverEntered;  // no path enters it
+    bool noReturn;      // a command typed here can make the game unwinnable
 };
 
 struct MapEdge {

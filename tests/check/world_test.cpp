@@ -279,13 +279,31 @@ TEST_F(CheckerTest, ProgramWritesTheMap) {
     EXPECT_EQ(left, (std::vector<std::string>{"map.svg", "s.scn"}));
 }
 
+// What an exploration found is drawn on both kinds of map: the location
+// where the game can be spoilt framed orange, the one no path enters grey
+// and dashed, each said in its box's text where the layout has room.
+TEST(MapMarksTest, AnExplorationsMarksAreDrawn) {
+    WorldMap map;
+    map.nodes.push_back({WinFromUtf8("двор"), {}, {}, 0, true, false, true, false, true});
+    map.nodes.push_back({WinFromUtf8("чердак"), {}, {}, 2, false, false, true, true, false});
+    map.edges.push_back({0, {}, 1, WinFromUtf8("вверх"), false, {}, false, false, {}, 1});
+    const std::optional<std::string> full = XmlText(DrawWorldMap(map).svg);
+    ASSERT_TRUE(full);
+    EXPECT_NE(full->find("точка невозврата"), std::string::npos) << *full;
+    EXPECT_NE(full->find("не посещается"), std::string::npos) << *full;
+    const std::string grid = DrawGridMap(map, "сетка").svg;
+    EXPECT_NE(grid.find("stroke=\"#d06000\" stroke-width=\"3\""), std::string::npos) << grid;
+    EXPECT_NE(grid.find("fill=\"#eeeeee\""), std::string::npos) << grid;
+    EXPECT_NE(grid.find("stroke-dasharray=\"4,2\""), std::string::npos) << grid;
+}
+
 // A map past the size, or past its time, is a grid that still names and
 // places every location; within both it is the full layout.
 TEST(MapBudgetTest, PastTheBudgetTheMapIsAGrid) {
     const auto chain = [](int rooms) {
         WorldMap map;
         for (int i = 0; i < rooms; ++i) {
-            map.nodes.push_back({"room" + std::to_string(i), {}, {}, 2 * i, i == 0, false, true});
+            map.nodes.push_back({"room" + std::to_string(i), {}, {}, 2 * i, i == 0, false, true, false, false});
             if (i + 1 < rooms)
                 map.edges.push_back({i, {}, i + 1, WinFromUtf8("север"), false, {}, false, false, {}, 2 * i + 1});
         }
