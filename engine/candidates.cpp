@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/cp1251.h"
 #include "engine/errors.h"
@@ -81,20 +83,6 @@ std::vector<Word> WordsAfter(const char* body, std::uint8_t code) {
     return words;
 }
 
-// The word that names the item here, or empty when no word does.
-std::string WordFor(int slot) {
-    std::vector<std::string> aliases{g.ItemTable[slot].Name};
-    for (Word& name : WordsAfter(g.ItemTable[slot].Body, kw::Name)) aliases.push_back(std::move(name.text));
-    std::string answering;
-    for (const std::string& alias : aliases) {
-        if (!Typeable(alias)) continue;
-        const int found = FindItemHere(alias.c_str(), 0);
-        if (found == slot + 1) return alias;
-        if (answering.empty() && FindItemHere(alias.c_str(), slot) == slot + 1) answering = alias;
-    }
-    return answering;  // reaches the item's rules, though another comes first
-}
-
 // Whether the action typed with an item can run otherwise than typed
 // alone: a run meets the item's word only where its entry says "предмет"
 // and in the actions it starts.  An entry with neither runs the same either
@@ -115,30 +103,120 @@ bool TakesObject(const char* body) {
     }
 }
 
-}  // namespace
+// The typeable words of `words`, in order.
+std::vector<Word> TypeableOnly(std::vector<Word> words) {
+    std::vector<Word> kept;
+    for (Word& w : words)
+        if (Typeable(w.text)) kept.push_back(std::move(w));
+    return kept;
+}
 
-void CandidateCommands(bool drops, std::vector<Candidate>& out) {
-    out.clear();
-    const StateKeeper keeper;
+struct Action {
+    std::string label;
+    bool takesObject;
+};
+
+// The ways out of the location whose entry the cursor rests on.
+std::vector<Candidate> MovesHere() {
+    std::vector<Candidate> moves;
     const char* const body = g.ScanPos;
-
     for (const Direction& d : kDirections) {
         g.ScanPos = body;
         if (FindInEntry(d.code))
-            out.push_back({Candidate::kMove, -1, static_cast<int>(g.ScanPos - g.ScenarioText.get()),
-                           std::string(d.word)});
+            moves.push_back({Candidate::kMove, -1, static_cast<int>(g.ScanPos - g.ScenarioText.get()),
+                             std::string(d.word)});
     }
-    for (Word& word : WordsAfter(body, kw::Passage))
-        if (Typeable(word.text)) out.push_back({Candidate::kMove, -1, word.line, std::move(word.text)});
+    for (Word& word : TypeableOnly(WordsAfter(body, kw::Passage)))
+        moves.push_back({Candidate::kMove, -1, word.line, std::move(word.text)});
+    g.ScanPos = body;
+    return moves;
+}
+
+// An item's label and "имя" texts that a typed line reads as one word.
+std::vector<std::string> ItemAliases(int slot) {
+    std::vector<std::string> aliases;
+    if (Typeable(g.ItemTable[slot].Name)) aliases.emplace_back(g.ItemTable[slot].Name);
+    for (Word& name : TypeableOnly(WordsAfter(g.ItemTable[slot].Body, kw::Name)))
+        aliases.push_back(std::move(name.text));
+    return aliases;
+}
+
+std::vector<std::string> ItemVerbs(int slot) {
+    std::vector<std::string> verbs;
+    for (Word& verb : TypeableOnly(WordsAfter(g.ItemTable[slot].Body, kw::Action)))
+        verbs.push_back(std::move(verb.text));
+    return verbs;
+}
+
+std::vector<Action> TypeableActions() {
+    std::vector<Action> actions;
+    for (int a = 0; a < kTableSlots && g.ActionTable[a].Name[0]; ++a) {
+        g.ScanPos = g.ActionTable[a].Body;
+        const std::string label = g.ActionTable[a].Name;
+        if (EntryHas(kw::Event) || !Typeable(label)) continue;
+        actions.push_back({label, TakesObject(g.ActionTable[a].Body)});
+    }
+    return actions;
+}
+
+// The word among `aliases` that names the item here, or empty when none
+// does.
+std::string WordFor(int slot, const std::vector<std::string>& aliases) {
+    std::string answering;
+    for (const std::string& alias : aliases) {
+        const int found = FindItemHere(alias.c_str(), 0);
+        if (found == slot + 1) return alias;
+        if (answering.empty() && FindItemHere(alias.c_str(), slot) == slot + 1) answering = alias;
+    }
+    return answering;  // reaches the item's rules, though another comes first
+}
+
+}  // namespace
+
+struct CandidateWords::Text {
+    const char* text = nullptr;
+    std::vector<Action> actions;
+    std::vector<std::vector<std::string>> aliases, verbs;  // by item slot
+    std::unordered_map<const char*, std::vector<Candidate>> moves;  // by the cursor's place
+};
+
+CandidateWords::CandidateWords() = default;
+CandidateWords::~CandidateWords() = default;
+
+CandidateWords::Text& CandidateWords::Of(const char* text) {
+    for (const std::unique_ptr<Text>& t : texts_)
+        if (t->text == text) return *t;
+    auto t = std::make_unique<Text>();
+    t->text = text;
+    t->actions = TypeableActions();
+    for (int i = 0, n = ItemCount(); i < n; ++i) {
+        t->aliases.push_back(ItemAliases(i));
+        t->verbs.push_back(ItemVerbs(i));
+    }
+    texts_.push_back(std::move(t));
+    return *texts_.back();
+}
+
+void CandidateCommands(bool drops, std::vector<Candidate>& out, CandidateWords* words) {
+    out.clear();
+    const StateKeeper keeper;
+    const char* const body = g.ScanPos;
+    CandidateWords own;
+    CandidateWords::Text& text = (words ? *words : own).Of(g.ScenarioText.get());
+    g.ScanPos = body;
+
+    auto [moves, added] = text.moves.try_emplace(body);
+    if (added) moves->second = MovesHere();
+    out = moves->second;
 
     struct AtHandItem {
         int slot;
         std::string word;
     };
     std::vector<AtHandItem> atHand;
-    for (int i = 0, n = ItemCount(); i < n; ++i) {
+    for (int i = 0, n = static_cast<int>(text.aliases.size()); i < n; ++i) {
         if (!AtHand(i)) continue;
-        std::string word = WordFor(i);
+        std::string word = WordFor(i, text.aliases[static_cast<std::size_t>(i)]);
         if (!word.empty()) atHand.push_back({i, std::move(word)});
     }
     // The words are kept as views first: clang 14 crashes building a string
@@ -156,19 +234,15 @@ void CandidateCommands(bool drops, std::vector<Candidate>& out) {
             out.push_back({Candidate::kDrop, item.slot, -1, drop + item.word});
         out.push_back({Candidate::kExamine, item.slot, -1, examine + item.word});
     }
-    for (int a = 0; a < kTableSlots && g.ActionTable[a].Name[0]; ++a) {
-        g.ScanPos = g.ActionTable[a].Body;
-        const std::string label = g.ActionTable[a].Name;
-        if (EntryHas(kw::Event) || !Typeable(label)) continue;
-        out.push_back({Candidate::kAction, -1, -1, label});
-        if (!TakesObject(g.ActionTable[a].Body)) continue;
+    for (const Action& action : text.actions) {
+        out.push_back({Candidate::kAction, -1, -1, action.label});
+        if (!action.takesObject) continue;
         for (const AtHandItem& item : atHand)
-            out.push_back({Candidate::kAction, item.slot, -1, label + ' ' + item.word});
+            out.push_back({Candidate::kAction, item.slot, -1, action.label + ' ' + item.word});
     }
     for (const AtHandItem& item : atHand)
-        for (const Word& verb : WordsAfter(g.ItemTable[item.slot].Body, kw::Action))
-            if (Typeable(verb.text))
-                out.push_back({Candidate::kItemRule, item.slot, -1, verb.text + ' ' + item.word});
+        for (const std::string& verb : text.verbs[static_cast<std::size_t>(item.slot)])
+            out.push_back({Candidate::kItemRule, item.slot, -1, verb + ' ' + item.word});
 }
 
 bool ItemHasRules(int slot) {

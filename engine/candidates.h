@@ -15,6 +15,7 @@
 // line reads as one word and that the game resolves to that item here.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,29 @@ struct Candidate {
     std::string command;  // Windows-1251, as typed
 };
 
+// The words of the texts played that candidates are made of (each item's
+// typeable names and verbs, the actions that can be typed, each location's
+// ways), read once per text and kept by whoever asks again and again.  The
+// texts must stay alive and unchanged while it is used (StateKeys keeps
+// them).
+class CandidateWords {
+public:
+    CandidateWords();
+    ~CandidateWords();
+    CandidateWords(const CandidateWords&) = delete;
+    CandidateWords& operator=(const CandidateWords&) = delete;
+
+    struct Text;
+    Text& Of(const char* text);  // the words of that text block, read when first asked
+
+private:
+    std::vector<std::unique_ptr<Text>> texts_;
+};
+
 // The candidates in the state now, into `out` (emptied first).  The state,
-// the cursor and the current token's text are left as they were.
-void CandidateCommands(bool drops, std::vector<Candidate>& out);
+// the cursor and the current token's text are left as they were.  With
+// `words`, what does not change between states is read from there.
+void CandidateCommands(bool drops, std::vector<Candidate>& out, CandidateWords* words = nullptr);
 
 // Whether the item's entry has rules ("действие" lines).
 bool ItemHasRules(int slot);

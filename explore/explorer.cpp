@@ -368,7 +368,7 @@ private:
         const std::string& here = here_;
         coder_.PutBack(here);
         observer_.Reach();
-        CandidateCommands(options_.drops, candidates_);
+        CandidateCommands(options_.drops, candidates_, &words_);
         const int before = coder_.FileOf(here);
         const int location = PlayerLocationSlot();
         const int head = location >= 0 ? static_cast<int>(g.LocationTable[location].Body - 1 -
@@ -576,6 +576,7 @@ private:
     std::string here_;  // the key of the state being expanded
     std::vector<StateInfo> states_;
     std::vector<Candidate> candidates_;
+    CandidateWords words_;  // of the texts coder_ keeps
     std::vector<std::int32_t> successors_;
     // The distinct states each expanded state led to, ascending, as varints:
     // the first relative to the state, each other after the one before.

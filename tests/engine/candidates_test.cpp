@@ -36,9 +36,9 @@ constexpr std::string_view kGame =
 
 using CandidatesTest = EngineTest;
 
-std::vector<std::string> Commands(bool drops) {
+std::vector<std::string> Commands(bool drops, CandidateWords* words = nullptr) {
     std::vector<Candidate> found;
-    CandidateCommands(drops, found);
+    CandidateCommands(drops, found, words);
     std::vector<std::string> commands;
     for (const Candidate& c : found) commands.push_back(Utf8FromWin(c.command));
     return commands;
@@ -60,6 +60,20 @@ TEST_F(CandidatesTest, FromTheScenariosOwnWords) {
     EXPECT_FALSE(AtFinalLocation());
     ExecuteCommand(WinFromUtf8("север").c_str());
     EXPECT_TRUE(AtFinalLocation());
+}
+
+// The words kept from one state serve the next: the same commands as read
+// afresh, wherever the player is and whatever is at hand.
+TEST_F(CandidatesTest, KeptWordsServeEveryState) {
+    ASSERT_TRUE(StartScenario(kGame));
+    CandidateWords words;
+    for (const char* command : {"", "взять лампу", "бросить нож", "север"}) {
+        SCOPED_TRACE(command);
+        ExecuteCommand(WinFromUtf8(command).c_str());
+        const char* const before = g.ScanPos;
+        EXPECT_EQ(Commands(true, &words), Commands(true));
+        EXPECT_EQ(g.ScanPos, before);
+    }
 }
 
 }  // namespace
