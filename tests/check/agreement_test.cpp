@@ -49,6 +49,7 @@ struct World {
     std::string main, include;  // s.scn; inc.scn when not empty
     int rooms = 0;
     std::vector<std::pair<std::string, int>> actions;  // label, the line of its effect
+    std::vector<std::pair<int, int>> turns;  // an item with a rule that turns it, the rule's line
     std::string Text() const {
         return "s.scn:\n" + main + (include.empty() ? "" : "inc.scn:\n" + include);
     }
@@ -80,6 +81,13 @@ public:
             w.main += "$" + kItems[i] + "\n";
             for (int n = Pick(0, 2); n > 0; --n) w.main += " ИМЯ \"" + kNames[Pick(0, kNames.size() - 1)] + "\"\n";
             if (Chance(2)) w.main += " РАСПОЛОЖЕНИЕ " + kRooms[Pick(0, w.rooms - 1)] + "\n";
+            if (Chance(3)) {  // its rule turns it into the item a label names (or none)
+                std::string other = kNames[Pick(0, kNames.size() - 1)];
+                if (other == kItems[i]) other = kNames.back();
+                w.main += " ДЕЙСТВИЕ вертеть\n";
+                w.turns.push_back({i, static_cast<int>(std::count(w.main.begin(), w.main.end(), '\n')) + 1});
+                w.main += " ПРЕВРАЩАЕТСЯ " + other + "\n";
+            }
         }
         for (int a = Pick(0, static_cast<int>(kVerbs.size())); a > 0; --a) {
             const std::string& verb = kVerbs[w.actions.size()];
@@ -199,7 +207,7 @@ TEST_F(AgreementTest, CheckerMapAndGameAgreeOnGeneratedWorlds) {
     const int worlds = countText ? std::atoi(countText) : 3000;
     Generator generate(seed);
     int failures = 0;
-    int moves = 0, locked = 0, changes = 0;  // what the worlds tried
+    int moves = 0, locked = 0, changes = 0, turned = 0;  // what the worlds tried
     std::vector<std::string> words = kWays;
     words.insert(words.end(), kPassages.begin(), kPassages.end());
     for (int n = 0; n < worlds && failures < 5; ++n) {
@@ -267,16 +275,43 @@ TEST_F(AgreementTest, CheckerMapAndGameAgreeOnGeneratedWorlds) {
                 }
             }
         }
+        // Each item rule's transformation: the item the checker takes its
+        // word for is the one that takes the item's place.
+        if (static_cast<int>(graph.locations.size()) == w.rooms) {
+            for (const auto& [item, line] : w.turns) {
+                int named = -2;
+                for (const WorldGraph::ItemWord& word : graph.itemWords)
+                    if (word.file == "s.scn" && word.line == line) named = word.item;
+                PlaceAll(0, false);
+                for (int i = 0; i < ItemCount(); ++i) SetPlace(i, "#p" + std::to_string(i));
+                SetPlace(item, g.LocationTable[0].Name);
+                g.ScanPos = g.LocationTable[0].Body;
+                const std::string command = WinFromUtf8("вертеть " + kItems[static_cast<std::size_t>(item)]);
+                try {
+                    ExecuteCommand(command.c_str());
+                } catch (const ScriptFailure&) {
+                }
+                int taking = -1;
+                for (int i = 0; i < ItemCount(); ++i)
+                    if (i != item && ItemPlace(i) == std::string_view(g.LocationTable[0].Name)) taking = i;
+                turned += taking >= 0;
+                if (taking != named)
+                    trouble << "$" << kItems[static_cast<std::size_t>(item)] << " turns: checker names " << named
+                            << ", game changes " << taking << '\n';
+            }
+        }
         if (!trouble.str().empty()) {
             ++failures;
             ADD_FAILURE() << "seed " << seed << ", world " << n << ":\n" << w.Text() << trouble.str();
         }
         std::filesystem::remove("inc.scn");
     }
-    // The worlds moved the player, along locked ways too, and changed items.
+    // The worlds moved the player, along locked ways too, changed items by
+    // actions and turned them by their rules.
     EXPECT_GT(moves, worlds);
     EXPECT_GT(locked, worlds / 10);
     EXPECT_GT(changes, worlds / 2);
+    EXPECT_GT(turned, worlds / 10);
 }
 
 }  // namespace

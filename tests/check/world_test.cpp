@@ -206,8 +206,8 @@ TEST_F(CheckerTest, UnloadableTextMarksNothing) {
 }
 
 // The include lines of a text not yet saved are looked up from the working
-// folder, as the game looks them up; the temporary copy finds nothing beside
-// itself, even in the folder temporary files go to.
+// folder, as the game looks them up; the text is read from memory, so
+// nothing is found, or left, in the folder temporary files go to.
 TEST_F(CheckerTest, TextIncludesComeFromTheWorkingFolder) {
     const std::vector<std::string> lines = {WinFromUtf8("#a"), WinFromUtf8(" СЕВЕР b"), "^part.scn"};
     Write("part.scn", testing::ScenarioBytes("#b\n"));
