@@ -1,5 +1,9 @@
 #include "editor/highlighter.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+
 #include <string>
 
 namespace mirvol {
@@ -34,7 +38,10 @@ std::string SyntaxBytes(const QString& text) {
 
 }  // namespace
 
-Highlighter::Highlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+Highlighter::Highlighter(QTextDocument* document) : QSyntaxHighlighter(static_cast<QObject*>(document)) {
+    // Told of a change before the colouring of its lines begins.
+    connect(document, &QTextDocument::contentsChange, this, &Highlighter::NoteChange);
+    setDocument(document);
     const auto at = [this](SyntaxKind kind) -> QTextCharFormat& {
         return formats_[static_cast<std::size_t>(kind)];
     };
@@ -57,7 +64,53 @@ const QTextCharFormat& Highlighter::Format(SyntaxKind kind) const {
     return formats_[static_cast<std::size_t>(kind)];
 }
 
+void Highlighter::NoteChange(int position, int, int added) {
+    if (added < kLargeChange || slicing_) return;
+    const QTextBlock start = document()->findBlock(position);
+    const QTextBlock later = document()->findBlockByNumber(start.blockNumber() + kFirstLines);
+    if (!later.isValid() || later.position() >= position + added) return;  // few lines: at once
+    // The slices go on to the end of the text: what lies before the change
+    // and still waits keeps its place in the queue.
+    const bool idle = rest_.isNull();
+    if (idle || rest_.position() >= position) rest_ = QTextCursor(later);
+    if (idle) QTimer::singleShot(0, this, &Highlighter::ColourSlice);
+}
+
+void Highlighter::ColourSlice() {
+    if (rest_.isNull()) return;
+    const QTextBlock first = document()->findBlock(rest_.position());
+    QTextBlock last = first;
+    for (int i = 1; i < kSliceLines && last.next().isValid(); ++i) last = last.next();
+    slicing_ = true;
+    // Qt's own reformatting of a range colours it outside an edit block, so
+    // the document reports no change of its contents for it (no check of the
+    // text's length, no comparison with the saved text); a Qt without that
+    // slot colours line by line inside one edit block.
+    const int from = first.position();
+    const int length = last.position() + last.length() - 1 - from;
+    if (!QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, from),
+                                   Q_ARG(int, 0), Q_ARG(int, length))) {
+        QTextCursor edit(first);
+        edit.beginEditBlock();
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            rehighlightBlock(block);
+            if (block == last) break;
+        }
+        edit.endEditBlock();
+    }
+    slicing_ = false;
+    if (last.next().isValid()) {
+        rest_.setPosition(last.next().position());
+        QTimer::singleShot(0, this, &Highlighter::ColourSlice);
+    } else {
+        rest_ = QTextCursor();
+        emit Done();
+    }
+}
+
 void Highlighter::highlightBlock(const QString& text) {
+    // Lines past the part coloured so far wait for their slice.
+    if (!slicing_ && !rest_.isNull() && currentBlock().position() >= rest_.position()) return;
     const bool unread = previousBlockState() == kUnreadState;
     const LineSyntax syntax = ClassifyLine(SyntaxBytes(text), unread);
     for (const SyntaxSpan& span : syntax.spans) setFormat(span.start, span.length, Format(span.kind));

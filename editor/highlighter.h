@@ -2,9 +2,14 @@
 // spelling, quoted texts, include lines, numbers; an unclosed quote is shown
 // as an error and the lines after the end of the scenario are greyed.  The
 // reading of a line is scenario/syntax.h's; this class only picks colours.
+//
+// A large text put in at once (a file opened) is coloured where it begins at
+// once and the rest a slice at a time from the event loop, so that the window
+// is painted first and stays responsive.
 #pragma once
 
 #include <QSyntaxHighlighter>
+#include <QTextCursor>
 #include <QTextCharFormat>
 
 #include <array>
@@ -22,11 +27,31 @@ public:
     // The format of a kind of piece (for tests and the legend).
     const QTextCharFormat& Format(SyntaxKind kind) const;
 
+    // Whether part of the text still waits for its colours.
+    bool Pending() const { return !rest_.isNull(); }
+
+    // An insertion of this many characters or more is coloured in slices:
+    // its first kFirstLines lines at once, then kSliceLines at a time.
+    static constexpr int kLargeChange = 20000;
+    static constexpr int kFirstLines = 200;
+    static constexpr int kSliceLines = 400;
+
+signals:
+    // The whole text has its colours (after a large change).
+    void Done();
+
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
+    void NoteChange(int position, int removed, int added);
+    void ColourSlice();
+
     std::array<QTextCharFormat, 8> formats_;
+    // The start of the first line not yet coloured, moved by the edits made
+    // meanwhile; null when the whole text is coloured.
+    QTextCursor rest_;
+    bool slicing_ = false;
 };
 
 }  // namespace mirvol

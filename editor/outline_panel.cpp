@@ -53,7 +53,6 @@ OutlinePanel::OutlinePanel(CodeEditor* editor, QWidget* parent)
     filter_->setPlaceholderText(QStringLiteral("Метка (Ctrl+L)"));
     filter_->setAccessibleName(QStringLiteral("Метка"));
     tree_->setAccessibleName(QStringLiteral("Записи сценария"));
-    filter_->setClearButtonEnabled(true);
     tree_->setHeaderHidden(true);
     tree_->setColumnCount(1);
     tree_->setUniformRowHeights(true);
@@ -68,6 +67,12 @@ OutlinePanel::OutlinePanel(CodeEditor* editor, QWidget* parent)
     connect(editor_->document(), &QTextDocument::contentsChanged, &timer_,
             static_cast<void (QTimer::*)()>(&QTimer::start));
     connect(filter_, &QLineEdit::textChanged, this, &OutlinePanel::ApplyFilter);
+    // The clear button shows only over a typed filter: it is made with the
+    // first one, since looking up its icon in the desktop's theme is a
+    // sizeable part of the editor's start.
+    connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty() && !filter_->isClearButtonEnabled()) filter_->setClearButtonEnabled(true);
+    });
     connect(filter_, &QLineEdit::returnPressed, this, &OutlinePanel::JumpToFirst);
     connect(tree_, &QTreeWidget::itemActivated, this, &OutlinePanel::Jump);
     connect(tree_, &QTreeWidget::itemClicked, this, &OutlinePanel::Jump);

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -85,6 +85,38 @@ private slots:
                 covered = true;
             }
         QVERIFY2(covered, qPrintable(piece));
+    }
+
+    void largeTextColouredFirstWhereItBegins() {
+        auto* highlighter = Memo()->document()->findChild<Highlighter*>();
+        QVERIFY(highlighter);
+        // 1,000 heads of some 30 characters; the scenario ends after the 900th.
+        QString text;
+        for (int i = 0; i < 1000; ++i) {
+            if (i == 900) text += QStringLiteral("конецсценария\n");
+            text += QStringLiteral("#комната_номер_%1_длинная\n").arg(i);
+        }
+        QVERIFY(text.size() >= Highlighter::kLargeChange);
+        const auto foreground = [&](int line) {
+            const QList<QTextLayout::FormatRange> ranges =
+                Memo()->document()->findBlockByNumber(line).layout()->formats();
+            return ranges.isEmpty() ? QBrush() : ranges.first().format.foreground();
+        };
+        const QBrush head = highlighter->Format(SyntaxKind::Head).foreground();
+        const QBrush unread = highlighter->Format(SyntaxKind::Unread).foreground();
+        QSignalSpy done(highlighter, &Highlighter::Done);
+        Memo()->setPlainText(text);
+        QCOMPARE(foreground(0), head);
+        QVERIFY(highlighter->Pending());
+        QCOMPARE(foreground(950), QBrush());
+        // The colours that come later change nothing of the text.
+        QSignalSpy changed(Memo()->document(), &QTextDocument::contentsChanged);
+        QVERIFY(done.wait(5000));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(Memo()->toPlainText(), text);
+        QVERIFY(!highlighter->Pending());
+        QCOMPARE(foreground(500), head);
+        QCOMPARE(foreground(950), unread);
     }
 
     void findAndReplace_data() {
@@ -185,7 +217,11 @@ private slots:
                               QStringLiteral("Вещи Старый нож:5"), QStringLiteral("Вещи лампа (common.scn)"),
                               QStringLiteral("Действия открыть:6"), QStringLiteral("Действия свет (common.scn)"),
                               QStringLiteral("Подключения common.scn:7")}));
+        // The filter's clear button comes with the first typed filter.
+        auto* filter = outline->findChild<QLineEdit*>(QStringLiteral("OutlineFilter"));
+        QVERIFY(!filter->isClearButtonEnabled());
         outline->SetFilter(QStringLiteral("ЗА"));
+        QVERIFY(filter->isClearButtonEnabled());
         QCOMPARE(outline->ShownRows(), QStringList{QStringLiteral("Локации зал:4")});
         QVERIFY(outline->JumpToFirst());
         QCOMPARE(f.Editor().Code()->CurrentLine(), 4);
