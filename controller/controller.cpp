@@ -48,23 +48,6 @@ std::string NameFromWorkingFolder(const std::string& file) {
     return relative.string();
 }
 
-namespace {
-
-// Draws the location at ScanPos.  When the drawing is abandoned by a
-// failure, the cursor is put back where it stood before, at the location's
-// Body, so that the next command starts from the player's location.
-void ShowLocationKeepingCursor() {
-    const char* const resting = g.ScanPos;
-    try {
-        ShowLocation();
-    } catch (...) {
-        g.ScanPos = resting;
-        throw;
-    }
-}
-
-}  // namespace
-
 GameController::GameController(Display& display) : display_(display) {
     SetDisplay(&display_);
 }

@@ -8,6 +8,7 @@
 #include "engine/labels.h"
 #include "engine/places.h"
 #include "engine/reader.h"
+#include "engine/snapshot.h"
 #include "scenario/unicode.h"
 
 namespace mirvol {
@@ -255,13 +256,16 @@ bool FitsLoadedGame(const SavedGame& s) {
 }
 
 void ApplySavedGame(const SavedGame& s) {
+    GameSnapshot state;
+    TakeSnapshot(state);  // the text loaded, with the saved game's places put in
     for (std::size_t i = 0; i < s.items.size(); ++i)
-        CopyField(g.ItemTable[i].Place, kLabelSize, s.items[i].second.c_str());
-    CopyField(g.CurrentLocation, kLocationSize, s.location.c_str());
-    g.ScanPos = LocationBody(g.CurrentLocation);
-    g.GameOver = s.gameOver;
-    g.HelpAllowed = s.helpAllowed;
-    g.DropAllowed = s.dropAllowed;
+        CopyField(state.places[i], kLabelSize, s.items[i].second.c_str());
+    CopyField(state.location, kLocationSize, s.location.c_str());
+    state.position = LocationBody(state.location) - state.text.get();
+    state.gameOver = s.gameOver;
+    state.helpAllowed = s.helpAllowed;
+    state.dropAllowed = s.dropAllowed;
+    PutBack(state);
 }
 
 }  // namespace mirvol

@@ -19,4 +19,17 @@ public:
     virtual void TextShown() {}
 };
 
+// Tells `observer` what play reaches for the life of the object; the
+// observer told before (none, normally) is told again when it goes.
+class ObserverScope {
+public:
+    explicit ObserverScope(PlayObserver* observer);
+    ~ObserverScope();
+    ObserverScope(const ObserverScope&) = delete;
+    ObserverScope& operator=(const ObserverScope&) = delete;
+
+private:
+    PlayObserver* before_;
+};
+
 }  // namespace mirvol

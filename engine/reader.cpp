@@ -27,20 +27,7 @@ void CopyField(char* dst, int size, const char* src) {
     dst[n] = '\0';
 }
 
-TokenKind ReadToken() {
-    Token& t = T();
-    const TokenSpan span = ScanToken(g.ScanPos, t);
-    g.TokenStart = span.start;
-    if (span.unclosed) {
-        t.Kind = TokenKind::NoToken;
-        g.ScanPos = span.next();  // left at the end of that line
-        g.TokenLength = 0;
-        ScriptError(err::UnpairedQuotes);
-    }
-    g.TokenLength = span.length;
-    g.ScanPos = span.next();
-    return t.Kind;
-}
+// ReadToken is defined beside the scanner it wraps (scanner.cpp).
 
 void UnreadToken() { g.ScanPos -= g.TokenLength; }
 

@@ -1,7 +1,9 @@
 #include "engine/scanner.h"
 
 #include "engine/chars.h"
+#include "engine/errors.h"
 #include "engine/lookup.h"
+#include "engine/reader.h"
 
 namespace mirvol {
 
@@ -57,9 +59,9 @@ void ClassifyWord(Token& t, WordClasses classes) {
     t.Text[kLabelSize - 1] = '\0';
 }
 
-}  // namespace
-
-TokenSpan ScanToken(const char* pos, Token& t, WordClasses classes) {
+// The scanning itself, inlined into both readers: the cursor reader reads
+// every word play meets.
+[[gnu::always_inline]] inline TokenSpan Scan(const char* pos, Token& t, WordClasses classes) {
     t.Kind = TokenKind::NoToken;
     t.Code = 0;
     const char* p = pos;
@@ -109,6 +111,29 @@ TokenSpan ScanToken(const char* pos, Token& t, WordClasses classes) {
         t.Text[0] = '\0';
     }
     return span;
+}
+
+}  // namespace
+
+TokenSpan ScanToken(const char* pos, Token& token, WordClasses classes) {
+    return Scan(pos, token, classes);
+}
+
+// The cursor reader (reader.h) is defined here so that the scanning is
+// inlined into it.
+TokenKind ReadToken() {
+    Token& t = g.CurrentToken;
+    const TokenSpan span = Scan(g.ScanPos, t, WordClasses::KeywordsAndLabels);
+    g.TokenStart = span.start;
+    if (span.unclosed) {
+        t.Kind = TokenKind::NoToken;
+        g.ScanPos = span.next();  // left at the end of that line
+        g.TokenLength = 0;
+        ScriptError(err::UnpairedQuotes);
+    }
+    g.TokenLength = span.length;
+    g.ScanPos = span.next();
+    return t.Kind;
 }
 
 EntrySearch SearchEntryFrom(const char* pos, std::uint8_t code) {

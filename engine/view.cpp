@@ -129,6 +129,16 @@ void ShowLocation() {
     ShowExits(entry);
 }
 
+void ShowLocationKeepingCursor() {
+    const char* const resting = g.ScanPos;
+    try {
+        ShowLocation();
+    } catch (...) {
+        g.ScanPos = resting;
+        throw;
+    }
+}
+
 void ShowEntryText(std::uint8_t code, const char* substitution) {
     if (!FindInEntry(code)) return;
     if (g.Observer) g.Observer->TextShown();

@@ -12,6 +12,11 @@ namespace mirvol {
 // items, exits.  ScanPos unchanged.  Adds lines; never clears a pane.
 void ShowLocation();
 
+// As ShowLocation, and when the drawing is abandoned by a failure, the
+// cursor is put back at the location's Body before the failure goes on, so
+// that the next command starts from the player's location.
+void ShowLocationKeepingCursor();
+
 // Prints the text block after the first keyword `code` of the entry to
 // MainPane, with `substitution` in place of each "предмет".  Lines are cut at
 // 255 characters.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -18,6 +19,7 @@
 #include "engine/loader.h"
 #include "engine/observer.h"
 #include "engine/output.h"
+#include "engine/reader.h"
 #include "engine/snapshot.h"
 #include "engine/state.h"
 #include "engine/view.h"
@@ -222,7 +224,7 @@ public:
             f.locations.push_back({g.LocationTable[i].Name, HeadPlace(g.LocationTable[i].Body)});
         for (int i = 0; i < kTableSlots && g.ActionTable[i].Name[0]; ++i)
             f.actions.push_back({g.ActionTable[i].Name, HeadPlace(g.ActionTable[i].Body)});
-        const char* const pos = g.ScanPos;
+        const CursorKeeper keeper;  // the cursor rests where play left it
         for (int i = 0; i < ItemCount(); ++i) {
             f.items.push_back({g.ItemTable[i].Name, HeadPlace(g.ItemTable[i].Body)});
             f.ruleOfItem.push_back(ItemHasRules(i) ? static_cast<int>(f.rules.size()) : -1);
@@ -230,7 +232,6 @@ public:
         }
         for (const TextBlock& b : TextBlocks())
             f.texts.push_back({b, LinePlace(g.Sources, g.ScenarioText.get(), b.offset)});
-        g.ScanPos = pos;
         return f;
     }
 
@@ -257,13 +258,12 @@ private:
 // Puts back the engine's display and observer when the exploration ends.
 class EngineLease {
 public:
-    explicit EngineLease(Display* display, PlayObserver* observer)
-        : display_(g.Out), observer_(g.Observer) {
+    explicit EngineLease(Display* display, PlayObserver* observer) : display_(g.Out) {
         SetDisplay(display);
-        g.Observer = observer;
+        observing_.emplace(observer);
     }
     ~EngineLease() {
-        g.Observer = observer_;
+        observing_.reset();
         ReleaseScenarioText();
         SetDisplay(display_);
     }
@@ -272,7 +272,7 @@ public:
 
 private:
     Display* display_;
-    PlayObserver* observer_;
+    std::optional<ObserverScope> observing_;
 };
 
 bool StartQuietly(const std::string& file, QuietDisplay& display, std::string& failure) {

@@ -38,11 +38,9 @@ bool Start() {
     } catch (const ScriptFailure&) {
         return false;
     }
-    const char* resting = g.ScanPos;
     try {
-        ShowLocation();
+        ShowLocationKeepingCursor();
     } catch (const ScriptFailure&) {
-        g.ScanPos = resting;
     }
     return true;
 }

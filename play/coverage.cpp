@@ -14,6 +14,7 @@
 #include "engine/labels.h"
 #include "engine/observer.h"
 #include "engine/reader.h"
+#include "engine/scanner.h"
 #include "engine/sourcemap.h"
 #include "engine/state.h"
 #include "play/transcript.h"
@@ -77,28 +78,21 @@ public:
 
 private:
     // The record of the file playing now; made from its tables when first
-    // seen.  The cursor and the token are put back after the entries are
-    // searched for rules.
+    // seen.
     FileCoverage& Current() {
         auto [it, added] = files_.try_emplace(g.ScenarioFile);
         if (!added) return it->second;
         FileCoverage& f = it->second;
-        const char* const pos = g.ScanPos;
-        const Token token = g.CurrentToken;
-        const int length = g.TokenLength;
         for (int i = 0; i < kTableSlots && g.LocationTable[i].Name[0]; ++i)
             f.locations.Add(g.LocationTable[i].Name, g.LocationTable[i].Body);
         for (int i = 0; i < kTableSlots && g.ActionTable[i].Name[0]; ++i)
             f.actions.Add(g.ActionTable[i].Name, g.ActionTable[i].Body);
         for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
             f.items.Add(g.ItemTable[i].Name, g.ItemTable[i].Body);
-            g.ScanPos = g.ItemTable[i].Body;
-            f.ruleOfItem.push_back(EntryHas(kw::Action) ? f.rules.Count() : -1);
-            if (f.ruleOfItem.back() >= 0) f.rules.Add(g.ItemTable[i].Name, g.ItemTable[i].Body);
+            const bool rules = static_cast<bool>(SearchEntryFrom(g.ItemTable[i].Body, kw::Action));
+            f.ruleOfItem.push_back(rules ? f.rules.Count() : -1);
+            if (rules) f.rules.Add(g.ItemTable[i].Name, g.ItemTable[i].Body);
         }
-        g.ScanPos = pos;
-        g.CurrentToken = token;
-        g.TokenLength = length;
         return f;
     }
 
@@ -150,10 +144,12 @@ EntryPlace FindEntryInFile(const std::string& file, char head, std::string_view 
 
 int ReportCoverage(const std::vector<std::string>& files, std::ostream& out) {
     CoverageObserver observer;
-    g.Observer = &observer;
     std::ostringstream failures;
-    const int failed = CheckWalkthroughs(files, failures);
-    g.Observer = nullptr;
+    int failed = 0;
+    {
+        const ObserverScope observing(&observer);
+        failed = CheckWalkthroughs(files, failures);
+    }
 
     int reached = 0;
     int total = 0;
