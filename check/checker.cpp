@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "engine/codepage.h"
+#include "engine/commands.h"
 #include "engine/cp1251.h"
 #include "engine/errors.h"
 #include "engine/files.h"
@@ -116,21 +117,6 @@ struct Line {
     Tok stopper;
     const Tok* At(std::size_t i) const { return i < toks.size() ? &toks[i] : nullptr; }
 };
-
-bool IsDirection(std::uint8_t code) { return code >= kw::North && code <= kw::Down; }
-
-// A typed word the built-in commands answer before any action sees it.
-bool IsBuiltIn(std::uint8_t code) {
-    switch (code) {
-    case kw::Description: case kw::North: case kw::South: case kw::East: case kw::West:
-    case kw::Up: case kw::Down: case kw::Exit: case kw::Look: case kw::Inventory: case kw::Help:
-        return true;
-    case kw::Take: case kw::Drop:
-        return g.DropAllowed;
-    default:
-        return false;
-    }
-}
 
 // Keywords that mean something in each kind of entry, as a line's first word.
 bool MeansSomethingIn(char head, std::uint8_t code) {
@@ -1171,7 +1157,7 @@ void Checker::CheckWorld() {
         if (typed) {
             char word[kTokenSize];
             CopyField(word, kTokenSize, label);
-            if (IsBuiltIn(LookupKeyword(word))) {
+            if (IsBuiltInCommand(LookupKeyword(word))) {
                 typed = false;
                 Add(Severity::Warning, g.ActionTable[i].Body - 1,
                     "действие " + Q("@" + std::string(label)) + ": " + Q(label) +

@@ -10,6 +10,7 @@
 #include "engine/errors.h"
 #include "engine/keywords.h"
 #include "engine/labels.h"
+#include "engine/movement.h"
 #include "engine/reader.h"
 #include "engine/snapshot.h"
 #include "engine/state.h"
@@ -17,16 +18,6 @@
 namespace mirvol {
 
 namespace {
-
-struct Direction {
-    std::uint8_t code;
-    std::string_view word;
-};
-
-constexpr Direction kDirections[] = {
-    {kw::North, "север"_cp}, {kw::South, "юг"_cp},   {kw::East, "восток"_cp},
-    {kw::West, "запад"_cp},  {kw::Up, "вверх"_cp},   {kw::Down, "вниз"_cp},
-};
 
 // Everything the reading below moves, put back when it is done.
 class StateKeeper {
@@ -120,11 +111,11 @@ struct Action {
 std::vector<Candidate> MovesHere() {
     std::vector<Candidate> moves;
     const char* const body = g.ScanPos;
-    for (const Direction& d : kDirections) {
+    for (std::uint8_t code = kw::North; code <= kw::Down; ++code) {  // in the keywords' order
         g.ScanPos = body;
-        if (FindInEntry(d.code))
+        if (FindInEntry(code))
             moves.push_back({Candidate::kMove, -1, static_cast<int>(g.ScanPos - g.ScenarioText.get()),
-                             std::string(d.word)});
+                             std::string(TypedDirection(code))});
     }
     for (Word& word : TypeableOnly(WordsAfter(body, kw::Passage)))
         moves.push_back({Candidate::kMove, -1, word.line, std::move(word.text)});

@@ -38,9 +38,26 @@ struct Command {
     }
 };
 
+}  // namespace
+
+bool IsBuiltInCommand(std::uint8_t code) {
+    switch (code) {
+    case kw::Description: case kw::North: case kw::South: case kw::East: case kw::West:
+    case kw::Up: case kw::Down: case kw::Exit: case kw::Look: case kw::Inventory: case kw::Help:
+        return true;
+    case kw::Take: case kw::Drop:
+        return g.DropAllowed;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
 // The built-in command of keyword `code`.  False when the word is not one
 // (take and drop while the scenario forbids them included).
 bool RunBuiltIn(Command& cmd, std::uint8_t code) {
+    if (!IsBuiltInCommand(code)) return false;
     switch (code) {
     case kw::Description:
         ExamineItem(cmd.ReadWord().Text);
@@ -67,11 +84,9 @@ bool RunBuiltIn(Command& cmd, std::uint8_t code) {
         ShowInventory();
         return true;
     case kw::Take:
-        if (!g.DropAllowed) return false;
         TakeItem(cmd.ReadWord().Text);
         return true;
     case kw::Drop:
-        if (!g.DropAllowed) return false;
         DropItem(cmd.ReadWord().Text);
         return true;
     case kw::Help:

@@ -20,6 +20,20 @@
 
 namespace mirvol {
 
+const Direction kDirections[6] = {
+    {kw::North, "север"_cp, "Север"_cp}, {kw::South, "юг"_cp, "Юг"_cp},
+    {kw::West, "запад"_cp, "Запад"_cp},  {kw::East, "восток"_cp, "Восток"_cp},
+    {kw::Up, "вверх"_cp, "Вверх"_cp},    {kw::Down, "вниз"_cp, "Вниз"_cp},
+};
+
+bool IsDirection(std::uint8_t code) { return code >= kw::North && code <= kw::Down; }
+
+std::string_view TypedDirection(std::uint8_t code) {
+    for (const Direction& d : kDirections)
+        if (d.code == code) return d.typed;
+    return {};
+}
+
 namespace {
 
 // The folder of the scenario playing, where continuations are looked for

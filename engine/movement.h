@@ -4,9 +4,26 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mirvol {
+
+// The six directions, in the order the list of exits shows them: the
+// keyword code, the word the player types for it and the word shown.
+struct Direction {
+    std::uint8_t code;
+    std::string_view typed;  // Windows-1251, small letters: "север"
+    std::string_view shown;  // as the list of exits prints it: "Север"
+};
+extern const Direction kDirections[6];
+
+// Whether a keyword code is a direction's (2..7).
+bool IsDirection(std::uint8_t code);
+
+// The word the player types for direction `code`; empty for a code that
+// is no direction.
+std::string_view TypedDirection(std::uint8_t code);
 
 enum MoveResult { NotMoved = 0, Moved = 1, MovedWithEvents = 2 };
 

@@ -6,6 +6,7 @@
 #include "engine/cp1251.h"
 #include "engine/keywords.h"
 #include "engine/labels.h"
+#include "engine/movement.h"
 #include "engine/observer.h"
 #include "engine/output.h"
 #include "engine/reader.h"
@@ -49,17 +50,6 @@ void PrintShownName(int pane, const char* name) {
     }
 }
 
-struct Direction {
-    std::uint8_t code;
-    std::string_view word;
-};
-
-// The order in which the exits are listed.
-constexpr Direction kDirections[] = {
-    {kw::North, "Север"_cp}, {kw::South, "Юг"_cp},    {kw::West, "Запад"_cp},
-    {kw::East, "Восток"_cp}, {kw::Up, "Вверх"_cp},    {kw::Down, "Вниз"_cp},
-};
-
 // Ends a line of a text block.
 bool EndsBlockLine() {
     return AtEndOfLine() || AtEndOfText() || IsKeyword(kw::End) || AtEntryHead() || IsNoToken();
@@ -69,7 +59,7 @@ void ShowExits(const char* entry) {
     Print(g.ExitsPane, "ВЫХОДЫ"_cp);
     for (const Direction& d : kDirections) {
         g.ScanPos = entry;
-        if (FindInEntry(d.code) && !LineHas(kw::Hidden)) Print(g.ExitsPane, d.word);
+        if (FindInEntry(d.code) && !LineHas(kw::Hidden)) Print(g.ExitsPane, d.shown);
     }
     g.ScanPos = entry;
     while (FindInEntry(kw::Passage)) {

@@ -4,6 +4,11 @@
 #include <vector>
 
 #include "engine/actions.h"
+#include "engine/commands.h"
+#include "engine/cp1251.h"
+#include "engine/keywords.h"
+#include "engine/movement.h"
+#include "engine/reader.h"
 #include "engine/errors.h"
 #include "tests/support/play_support.h"
 
@@ -412,4 +417,35 @@ TEST_F(PlayTest, EventRescanningItsLocationRunsOnce) {
 }
 
 }  // namespace
+// The words of the directions and of the built-in commands are the ones
+// the reader and the command loop know.
+TEST(DirectionWords, AreTheKeywordsTheCommandLoopMovesBy) {
+    for (const Direction& d : kDirections) {
+        std::string typed(d.typed), shown(d.shown);
+        SCOPED_TRACE(Utf8FromWin(typed));
+        EXPECT_TRUE(IsDirection(d.code));
+        EXPECT_EQ(LookupKeyword(typed.data()), d.code);
+        EXPECT_EQ(LookupKeyword(shown.data()), d.code);
+        EXPECT_EQ(TypedDirection(d.code), d.typed);
+        EXPECT_TRUE(IsBuiltInCommand(d.code));
+    }
+    EXPECT_TRUE(TypedDirection(kw::Passage).empty());
+    EXPECT_FALSE(IsDirection(kw::Passage));
+}
+
+TEST(BuiltInCommands, TakeAndDropOnlyWhileTheScenarioAllowsThem) {
+    ResetGameState();
+    for (const std::uint8_t code : {kw::Take, kw::Drop}) {
+        g.DropAllowed = true;
+        EXPECT_TRUE(IsBuiltInCommand(code));
+        g.DropAllowed = false;
+        EXPECT_FALSE(IsBuiltInCommand(code));
+    }
+    ResetGameState();
+    for (const std::uint8_t code : {kw::Look, kw::Inventory, kw::Help, kw::Exit, kw::Description})
+        EXPECT_TRUE(IsBuiltInCommand(code));
+    for (const std::uint8_t code : {kw::Passage, kw::Name, kw::Event, std::uint8_t{0}})
+        EXPECT_FALSE(IsBuiltInCommand(code));
+}
+
 }  // namespace mirvol::testing
