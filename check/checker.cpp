@@ -674,10 +674,23 @@ void Checker::CheckWay(const Line& line, std::size_t at) {
         Warn(*needed, "слово " + Q(needed->text) +
                           " после локации игра не читает: путь открыт всегда" +
                           Suggestion(needed->text, {std::string("нужно"_cp), std::string("спрятано"_cp)}));
+    // A condition counts only right after the location, and "иначе" only
+    // right after the item: elsewhere on the line the game never reads them.
+    const auto misplaced = [&line](std::size_t from, std::uint8_t code) -> const Tok* {
+        for (std::size_t j = from; j < line.toks.size(); ++j)
+            if (line.toks[j].Is(code)) return &line.toks[j];
+        return nullptr;
+    };
     if (needed && needed->Is(kw::Needed)) {
         NeedItemLabel(line.At(i + 1), *needed, "предмета");
         const Tok* otherwise = line.At(i + 2);
-        if (otherwise && otherwise->Is(kw::Otherwise)) NeedLocation(line.At(i + 3), *otherwise, "локации");
+        if (otherwise && otherwise->Is(kw::Otherwise))
+            NeedLocation(line.At(i + 3), *otherwise, "локации");
+        else if (const Tok* late = misplaced(i + 2, kw::Otherwise))
+            Warn(*late, "«иначе» не сразу после предмета игра не читает: без " +
+                            Q(line.toks[i + 1].text) + " путь закрыт");
+    } else if (const Tok* late = misplaced(i, kw::Needed)) {
+        Warn(*late, "«нужно» не сразу после локации игра не читает: путь открыт всегда");
     }
 }
 
