@@ -79,7 +79,7 @@ bool SameWord(const char* text, const char* field) {
 int ItemOfToken(const Run& run) {
     char word[kTokenSize];
     CopyField(word, kTokenSize, IsKeyword(kw::Object) ? run.objectWord : g.CurrentToken.Text);
-    return FindItemByAlias(word);
+    return ItemOfWord(word).slot;
 }
 
 // The run ends at once on an item word that names nothing.
@@ -222,7 +222,7 @@ bool TransformByProperty(const Run& run, int slot) {
         ReadToken();
         char word[kTokenSize];
         CopyField(word, kTokenSize, g.CurrentToken.Text);
-        const int target = FindItemByAlias(word);
+        const int target = ItemOfWord(word).slot;
         if (!target) return false;
         TurnInto(slot, target - 1);
         return true;

@@ -59,7 +59,7 @@ bool AtHand(int slot);
 // The item a word names on a line that takes any of an item's names (an
 // action's requirement and effect lines, the target of a transformation and
 // of a property), as FindItemByAlias finds it, and whether it answered by
-// an "имя" text rather than by its label.
+// an "имя" text rather than by its label.  Play and the checker both ask it.
 struct WordItem {
     int slot = 0;         // slot + 1; 0 when none or for the empty text
     bool byName = false;
