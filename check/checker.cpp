@@ -306,7 +306,7 @@ void Checker::MessageBox(std::string_view text, std::string_view caption) {
     const SourcePlace* place = MessagePlace();
     Diagnostic d = At(place ? std::optional<SourcePlace>(*place) : std::nullopt, mainPath_,
                       Severity::Error, {});
-    if (text == "Нет локаций"_cp)
+    if (LastErrorCode() == err::NoLocations)
         d.text = "в сценарии нет ни одной локации (записи «#»)";
     else
         d.text = U(text) + " (" + U(caption) + ")";

@@ -21,9 +21,16 @@ constexpr int BadAction = 8;         // "Ошибка в операторе де
 constexpr int CannotInclude = 9;     // "Не могу загрузить библиотеку"
 constexpr int NestingTooDeep = 12;   // "Уровень вложенности GOSUB слишком велик"
 constexpr int FileNotFound = 13;     // "Файл не найден"
+// The loader's own failures: a box with the caption "Error", no script error.
+constexpr int NoMemory = 100;        // "No Memory"
+constexpr int CannotRead = 101;      // "Error Loading"
+constexpr int NoLocations = 102;     // "Нет локаций"
 }  // namespace err
 
 constexpr int kScriptErrorCount = 19;
+
+// Whether a code is a script error's (one of the table), not a load failure's.
+constexpr bool IsScriptErrorCode(int code) { return code >= 0 && code < kScriptErrorCount; }
 
 // The message of a code, Windows-1251; empty for a code outside the table.
 std::string_view ScriptErrorText(int code);
@@ -54,8 +61,8 @@ private:
 // 1.  None when the token was read from elsewhere (an action's own text).
 std::optional<SourcePlace> PlaceOfToken();
 
-// The place and the code of the last script error, until the next load or
-// command; the code is -1 when there was none.
+// The place and the code of the last script error or load failure, until
+// the next load or command; the code is -1 when there was none.
 const std::optional<SourcePlace>& LastErrorPlace();
 int LastErrorCode();
 void ForgetErrorPlace();

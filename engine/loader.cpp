@@ -225,7 +225,19 @@ void Exchange(SavedGame& s) {
     ReindexTables();
 }
 
-void ShowLoadError(std::string_view text) { ShowMessage(text, "Error"); }
+// A failure of the load itself, by its code (errors.h), which stays in
+// LastErrorCode().
+void ShowLoadError(int code) {
+    std::string_view text;
+    switch (code) {
+    case err::NoMemory: text = "No Memory"; break;
+    case err::CannotRead: text = "Error Loading"; break;
+    default: text = "Нет локаций"_cp; break;
+    }
+    ForgetErrorPlace();
+    g.LastErrorCode = code;
+    ShowMessage(text, "Error");
+}
 
 }  // namespace
 
@@ -277,7 +289,7 @@ bool LoadText(const char* fileName, const std::filesystem::path& gameFolder,
     g.ScenarioText.reset();
     char* block = g.TextAllocationFails ? nullptr : new (std::nothrow) char[kTextSize];
     if (!block) {
-        ShowLoadError("No Memory");
+        ShowLoadError(err::NoMemory);
         Abandon();
         return false;
     }
@@ -289,7 +301,7 @@ bool LoadText(const char* fileName, const std::filesystem::path& gameFolder,
     try {
         char* end = block;
         if (!ReadMainFile(end, fileName, source, report ? &report->errors : nullptr)) {
-            ShowLoadError("Error Loading");
+            ShowLoadError(err::CannotRead);
             Abandon();
             return false;
         }
@@ -303,7 +315,7 @@ bool LoadText(const char* fileName, const std::filesystem::path& gameFolder,
         g.ScanPos = block;
         ScanLabels(report ? &report->errors : nullptr);
         if (g.LocationTable[0].Name[0] == '\0') {
-            ShowLoadError("Нет локаций"_cp);
+            ShowLoadError(err::NoLocations);
             Abandon();
             return false;
         }
@@ -359,7 +371,7 @@ bool StartGame(const char* fileName, const std::filesystem::path& gameFolder) {
 bool LoadScenarioKeepingOld(const char* fileName) {
     std::unique_ptr<SavedGame> saved(new (std::nothrow) SavedGame{});
     if (!saved) {
-        ShowLoadError("No Memory");
+        ShowLoadError(err::NoMemory);
         return false;
     }
     const std::string gameFolder = g.LookupFolder;

@@ -307,7 +307,7 @@ public:
         const EngineLease lease(&display_, &observer_);
         const Clock::time_point begun = Clock::now();
         if (!StartQuietly(file_, display_, result_.failure)) {
-            if (LastErrorCode() >= 0) result_.errors.push_back({LastErrorCode(), LastErrorPlace(), {}});
+            if (IsScriptErrorCode(LastErrorCode())) result_.errors.push_back({LastErrorCode(), LastErrorPlace(), {}});
             return result_;
         }
         result_.started = true;

@@ -208,32 +208,33 @@ TEST_F(LoaderTest, FailedLoadsLeaveNoGame) {
         std::string main;
         std::string box;
         bool scriptError;
+        int code;  // LastErrorCode() after the failure
     };
     const std::string longName(130, 'a');
     const Case cases[] = {
-        {"missing file", {}, "none.scn", "Error: Error Loading", false},
-        {"empty file", {{"m.scn", ""}}, "m.scn", "Error: Нет локаций", false},
+        {"missing file", {}, "none.scn", "Error: Error Loading", false, err::CannotRead},
+        {"empty file", {{"m.scn", ""}}, "m.scn", "Error: Нет локаций", false, err::NoLocations},
         {"items and actions only", {{"m.scn", "$нож\n расположение зал\n@петь\n"}}, "m.scn",
-         "Error: Нет локаций", false},
+         "Error: Нет локаций", false, err::NoLocations},
         {"locations after the end", {{"m.scn", "конецсценария\n#зал\n"}}, "m.scn",
-         "Error: Нет локаций", false},
+         "Error: Нет локаций", false, err::NoLocations},
         {"duplicate locations", {{"m.scn", "#зал\n#Зал\n"}}, "m.scn",
-         "ERROR: Дублирование меток", true},
+         "ERROR: Дублирование меток", true, err::DuplicateLabel},
         {"duplicate items", {{"m.scn", "#зал\n$нож\n$нож\n"}}, "m.scn",
-         "ERROR: Дублирование меток", true},
-        {"unclosed quote", {{"m.scn", "#зал\n\"abc\n"}}, "m.scn", "ERROR: Непарные кавычки", true},
+         "ERROR: Дублирование меток", true, err::DuplicateLabel},
+        {"unclosed quote", {{"m.scn", "#зал\n\"abc\n"}}, "m.scn", "ERROR: Непарные кавычки", true, err::UnpairedQuotes},
         {"missing include", {{"m.scn", "#зал\n^none.scn\n"}}, "m.scn",
-         "ERROR: Не могу загрузить библиотеку", true},
+         "ERROR: Не могу загрузить библиотеку", true, err::CannotInclude},
         {"include with no name", {{"m.scn", "#зал\n^\n"}}, "m.scn",
-         "ERROR: Не могу загрузить библиотеку", true},
+         "ERROR: Не могу загрузить библиотеку", true, err::CannotInclude},
         {"file includes itself", {{"m.scn", "#зал\n^m.scn\n"}}, "m.scn",
-         "ERROR: Не могу загрузить библиотеку", true},
+         "ERROR: Не могу загрузить библиотеку", true, err::CannotInclude},
         {"include cycle", {{"m.scn", "#зал\n^a.scn\n"}, {"a.scn", "^b.scn\n"}, {"b.scn", "^a.scn\n"}},
-         "m.scn", "ERROR: Не могу загрузить библиотеку", true},
+         "m.scn", "ERROR: Не могу загрузить библиотеку", true, err::CannotInclude},
         {"include names a folder", {{"m.scn", "#зал\n^sub\n"}, {"sub/x.scn", ""}}, "m.scn",
-         "ERROR: Не могу загрузить библиотеку", true},
+         "ERROR: Не могу загрузить библиотеку", true, err::CannotInclude},
         {"include name too long", {{"m.scn", "#зал\n^" + longName + "\n"}, {longName, "$a\n"}},
-         "m.scn", "ERROR: Не могу загрузить библиотеку", true},
+         "m.scn", "ERROR: Не могу загрузить библиотеку", true, err::CannotInclude},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -244,6 +245,8 @@ TEST_F(LoaderTest, FailedLoadsLeaveNoGame) {
         else
             EXPECT_FALSE(StartGame(c.main.c_str()));
         EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
+        EXPECT_EQ(LastErrorCode(), c.code) << "the failure is known by its code, not its text";
+        EXPECT_EQ(IsScriptErrorCode(c.code), c.scriptError);
         EXPECT_EQ(g.IncludeDepth, 0);
         ExpectNoGame();
     }

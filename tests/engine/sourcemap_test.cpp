@@ -91,7 +91,8 @@ TEST_F(SourceMapTest, AnyOrderOfQuestionsGivesTheSamePlaces) {
 }
 
 // A script error carries the place of its token; a box with no place
-// carries none, and a new load forgets the last error's place.
+// carries none, and a new load forgets the last error's place (a failure of
+// the load itself has a code and no place).
 TEST_F(SourceMapTest, ScriptErrorsAreLocated) {
     WriteScenario("dup.scn", "#зал\n\n  #Зал\n");
     EXPECT_THROW(LoadScenario("dup.scn"), ScriptFailure);
@@ -103,7 +104,7 @@ TEST_F(SourceMapTest, ScriptErrorsAreLocated) {
 
     EXPECT_FALSE(LoadScenario("none.scn"));
     EXPECT_FALSE(LastErrorPlace());
-    EXPECT_EQ(LastErrorCode(), -1);
+    EXPECT_EQ(LastErrorCode(), err::CannotRead);
     ASSERT_EQ(out.places.size(), 2u);
     EXPECT_FALSE(out.places[1]);
 }
