@@ -10,9 +10,8 @@
 #include "engine/includes.h"
 #include "engine/keywords.h"
 #include "engine/loader.h"
-#include "engine/lookup.h"
 #include "engine/output.h"
-#include "engine/reader.h"
+#include "engine/scanner.h"
 #include "engine/recorder.h"
 #include "engine/snapshot.h"
 #include "engine/state.h"
@@ -24,16 +23,6 @@ namespace mirvol {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Ends a word or a number as the scenario reader ends one.
-bool EndsRun(char c) {
-    static constexpr std::string_view kEnds{" ;#$@[],+-<>/*%^=()\t\r\0", 22};
-    return kEnds.find(c) != std::string_view::npos;
-}
-
-bool StartsWord(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192;
-}
 
 // The index of the file with this identity in `files`, or files.size().
 std::size_t IndexOf(const std::vector<GameFile>& files, const FileIdentity& identity) {
@@ -80,35 +69,19 @@ std::optional<LoadFailure> NoScenarioText(const std::string& file) {
 // stands, a word folded to small letters, each cut to a token's length.
 std::vector<std::string> ContinuationNames(const std::string& encoded) {
     const std::string text = DosToWin(DecodeBytes(encoded));
+    const char* const end = text.c_str() + text.size();
     std::vector<std::string> names;
     bool afterKeyword = false;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == ' ' || c == '\t') {
-            ++i;
-            continue;
-        }
-        std::string token;
-        bool keyword = false;
-        if (c == '"') {
-            const std::size_t end = text.find_first_of(std::string_view("\"\r\0", 3), i + 1);
-            token = text.substr(i + 1, (end == std::string::npos ? text.size() : end) - i - 1);
-            i = end == std::string::npos ? text.size() : end + 1;
-        } else if (StartsWord(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9')) {
-            const std::size_t start = i;
-            while (i < text.size() && !EndsRun(text[i])) ++i;
-            token = text.substr(start, i - start);
-            if (StartsWord(static_cast<unsigned char>(c))) {
-                ToLower(token.data());
-                keyword = KeywordCode(MakeKey(token.c_str())) == kw::Continuation;
-            }
-        } else {
-            ++i;  // a line end, a delimiter or a character no token begins with
-        }
-        if (afterKeyword && !token.empty())
-            names.push_back(token.substr(0, kTokenSize - 1));
-        afterKeyword = keyword;
+    Token token;
+    for (const char* p = text.c_str();;) {
+        const TokenSpan span = ScanToken(p, token, WordClasses::KeywordsOnly);
+        if (span.start >= end) break;
+        const bool named = token.Kind == TokenKind::Quoted || token.Kind == TokenKind::Number ||
+                           token.Kind == TokenKind::Word || token.Kind == TokenKind::Keyword;
+        if (afterKeyword && named && token.Text[0]) names.emplace_back(token.Text);
+        afterKeyword = token.Kind == TokenKind::Keyword && token.Code == kw::Continuation;
+        // A character no token begins with (a NUL inside the text too) is passed by.
+        p = span.length ? span.next() : span.start + 1;
     }
     return names;
 }

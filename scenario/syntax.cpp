@@ -2,7 +2,7 @@
 
 #include "engine/chars.h"
 #include "engine/keywords.h"
-#include "engine/lookup.h"
+#include "engine/scanner.h"
 
 namespace mirvol {
 
@@ -21,46 +21,49 @@ std::vector<LineToken> TokenizeLine(std::string_view line) {
     const auto piece = [&](int from, int to) {
         return std::string(line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
     };
-    int pos = 0;
-    while (pos < limit) {
-        if (chars::IsBlank(at(pos))) {
-            ++pos;
-            continue;
-        }
-        const unsigned char c = at(pos);
-        const int start = pos;
-        LineToken token{start, 0, LineTokenKind::Other, 0, {}};
-        if (c == '"') {
-            int q = pos + 1;
-            while (q < limit && at(q) != '"') ++q;
-            if (q < limit || limit < size) {
-                // Closed, or the include line goes on where the quote stands.
-                token.kind = LineTokenKind::Quoted;
-                token.text = piece(start + 1, q);
-                pos = q < limit ? q + 1 : limit;
-            } else {
-                token.kind = LineTokenKind::UnclosedQuote;
-                token.text = piece(start + 1, size);
-                pos = size;
-            }
-        } else if (chars::IsDelimiter(c)) {
-            token.kind = LineTokenKind::Delimiter;
-            token.text = piece(start, ++pos);
-        } else if (chars::IsDigit(c) || chars::IsWordStart(c)) {
-            while (pos < limit && !chars::IsTerminator(at(pos))) ++pos;
-            token.text = piece(start, pos);
-            if (chars::IsDigit(c)) {
-                token.kind = LineTokenKind::Number;
-            } else {
+    // Read as the game reads it, up to the include mark; a token's text is
+    // taken whole from the line.
+    const std::string text(line.substr(0, static_cast<std::size_t>(limit)));
+    const char* const base = text.c_str();
+    Token read;
+    for (const char* p = base;;) {
+        const TokenSpan span = ScanToken(p, read, WordClasses::KeywordsOnly);
+        const int start = static_cast<int>(span.start - base);
+        if (start >= limit) break;
+        LineToken token{start, span.length, LineTokenKind::Other, 0, {}};
+        if (span.unclosed && limit < size) {
+            // The include line goes on where the quote stands.
+            token.kind = LineTokenKind::Quoted;
+            token.text = piece(start + 1, start + span.length);
+        } else if (span.unclosed) {
+            token.kind = LineTokenKind::UnclosedQuote;
+            token.length = size - start;
+            token.text = piece(start + 1, size);
+        } else if (read.Kind == TokenKind::Quoted) {
+            token.kind = LineTokenKind::Quoted;
+            token.text = piece(start + 1, start + span.length - 1);
+        } else if (read.Kind == TokenKind::Number || read.Kind == TokenKind::Word ||
+                   read.Kind == TokenKind::Keyword) {
+            token.kind = read.Kind == TokenKind::Number    ? LineTokenKind::Number
+                         : read.Kind == TokenKind::Keyword ? LineTokenKind::Keyword
+                                                           : LineTokenKind::Word;
+            token.code = read.Kind == TokenKind::Keyword ? read.Code : 0;
+            token.text = piece(start, start + span.length);
+            if (read.Kind != TokenKind::Number)
                 for (char& ch : token.text) ch = chars::ToLowerChar(ch);
-                token.code = KeywordCode(MakeKey(token.text.c_str()));
-                token.kind = token.code ? LineTokenKind::Keyword : LineTokenKind::Word;
-            }
+        } else if (read.Kind == TokenKind::Delimiter && read.Code == 0) {
+            token.kind = LineTokenKind::Delimiter;
+            token.text = piece(start, start + 1);
         } else {
-            token.text = piece(start, ++pos);
+            // A character that starts no token, a line's end or a NUL inside
+            // the line: one character of its own.
+            token.length = 1;
+            token.text = piece(start, start + 1);
         }
-        token.length = pos - start;
+        const int end = start + token.length;
         tokens.push_back(std::move(token));
+        if (end >= limit) break;
+        p = base + end;
     }
     if (limit < size) {
         LineToken include{limit, size - limit, LineTokenKind::Include, 0, {}};
