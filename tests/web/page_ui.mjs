@@ -6,10 +6,12 @@
 // «Закрыть» asking first, saves written to a file and read back.
 //
 //   node page_ui.mjs CHROMIUM MIRVOL-PLAY GAME
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+
+import { launch } from "./devtools.mjs";
 
 const [chromium, play, game] = process.argv.slice(2);
 const profile = mkdtempSync(join(tmpdir(), "mirvol-ui-"));
@@ -19,43 +21,17 @@ if (exported.status !== 0) {
   console.log("FAILED: mirvol-play --export-html");
   process.exit(1);
 }
-const browser = spawn(chromium, [
-  "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-  "--remote-debugging-pipe", `--user-data-dir=${profile}`, "about:blank",
-], { stdio: ["ignore", "ignore", "ignore", "pipe", "pipe"] });
-
-// One DevTools call: its answer, or a thrown error.
-let nextId = 1;
-const waiting = new Map();
-let received = "";
 // The page's questions (window.confirm): each is noted and answered with
 // `dialogAnswer`.
 const dialogs = [];
 let dialogAnswer = true;
-browser.stdio[4].on("data", (chunk) => {
-  received += chunk.toString("utf8");
-  let end;
-  while ((end = received.indexOf("\0")) >= 0) {
-    const message = JSON.parse(received.slice(0, end));
-    received = received.slice(end + 1);
-    if (message.method === "Page.javascriptDialogOpening") {
-      dialogs.push(message.params.message);
-      send("Page.handleJavaScriptDialog", { accept: dialogAnswer }, message.sessionId);
-      continue;
-    }
-    const call = waiting.get(message.id);
-    if (!call) continue;
-    waiting.delete(message.id);
-    if (message.error) call.reject(new Error(JSON.stringify(message.error)));
-    else call.resolve(message.result);
+const chrome = launch(chromium, profile, (message, reply) => {
+  if (message.method === "Page.javascriptDialogOpening") {
+    dialogs.push(message.params.message);
+    reply("Page.handleJavaScriptDialog", { accept: dialogAnswer }, message.sessionId);
   }
 });
-function send(method, params = {}, sessionId = undefined) {
-  const id = nextId++;
-  browser.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + "\0");
-  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
-}
+const send = chrome.send;
 
 // Runs `body` (the text of a function) in the page; answers its value.
 let session;
@@ -260,9 +236,7 @@ try {
   ++failed;
   console.log("FAILED: " + e.message);
 } finally {
-  const exited = new Promise((resolve) => browser.on("exit", resolve));
-  browser.kill();
-  await exited;
+  await chrome.close();
   // Chromium's helper processes may still be writing into the profile for a
   // moment after the browser has gone: retry rather than fail the test.
   rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });

@@ -1,0 +1,81 @@
+// The published page's start against a blank page, in headless Chromium:
+// the time from the navigation until the page shows its first location (the
+// moment its script notes in data-first-location-ms), against the time from
+// the navigation until a blank page has loaded (noted the same way by the
+// blank page's own script).  The two are opened in turn in one tab, RUNS
+// times each, which of them goes first alternating; reported: each time, the
+// medians and their ratio.
+//
+//   node page_start.mjs CHROMIUM PAGE.html [RUNS]
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+import { launch } from "../tests/web/devtools.mjs";
+
+const [chromium, pageArg, runsArg] = process.argv.slice(2);
+if (!chromium || !pageArg) {
+  console.log("usage: node page_start.mjs CHROMIUM PAGE.html [RUNS]");
+  process.exit(2);
+}
+const runs = Number(runsArg || 10);
+const page = resolve(pageArg);
+const profile = mkdtempSync(join(tmpdir(), "mirvol-page-start-"));
+const blank = join(profile, "blank.html");
+writeFileSync(blank, `<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8"><title>-</title>
+<script>addEventListener("load", function () {
+  document.documentElement.setAttribute("data-first-location-ms", String(Math.round(performance.now())));
+});</script></head><body></body></html>
+`);
+
+const chrome = launch(chromium, profile);
+const send = chrome.send;
+
+// Opens `file` in the tab; answers the milliseconds its script noted.
+let tab;
+async function open(file) {
+  await send("Page.navigate", { url: "file://" + file }, tab);
+  let ms = null;
+  for (let i = 0; i < 600 && ms === null; ++i) {
+    const { result } = await send("Runtime.evaluate", {
+      expression: `document.URL.endsWith(${JSON.stringify(file)}) && document.documentElement &&
+                   document.documentElement.getAttribute("data-first-location-ms")`,
+      returnByValue: true,
+    }, tab);
+    if (result.value) ms = Number(result.value);
+    else await new Promise((r) => setTimeout(r, 20));
+  }
+  if (ms === null) throw new Error(`${file}: no first location within 12 s`);
+  return ms;
+}
+
+const median = (v) => {
+  const s = [...v].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+let status = 0;
+try {
+  const { targetId } = await send("Target.createTarget", { url: "about:blank" });
+  ({ sessionId: tab } = await send("Target.attachToTarget", { targetId, flatten: true }));
+  await open(blank);  // the tab's renderer started before the first figure
+  const times = { blank: [], page: [] };
+  for (let i = 0; i < runs; ++i) {
+    const order = i % 2 ? ["page", "blank"] : ["blank", "page"];
+    for (const which of order) {
+      const ms = await open(which === "page" ? page : blank);
+      times[which].push(ms);
+      console.log(`run ${i + 1} ${which}: ${ms} ms`);
+    }
+  }
+  const a = median(times.blank);
+  const b = median(times.page);
+  console.log(`medians: blank page loaded ${a} ms, first location ${b} ms, ratio ${(b / a).toFixed(2)}`);
+} catch (error) {
+  console.log(`FAILED: ${error.message}`);
+  status = 1;
+} finally {
+  await chrome.close();
+  rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+}
+process.exit(status);
