@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace mirvol {
@@ -23,6 +24,8 @@ DiagnosticsPanel::DiagnosticsPanel(QWidget* parent) : QWidget(parent) {
     // (going to a place twice is going there once).
     connect(list_, &QListWidget::itemActivated, this, &DiagnosticsPanel::OnActivated);
     connect(list_, &QListWidget::itemDoubleClicked, this, &DiagnosticsPanel::OnActivated);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list_, &QWidget::customContextMenuRequested, this, &DiagnosticsPanel::ShowRowMenu);
     hide();
 }
 
@@ -43,6 +46,7 @@ void DiagnosticsPanel::AddRow(const check::Diagnostic& d) {
 void DiagnosticsPanel::ShowDiagnostics(const std::vector<check::Diagnostic>& diagnostics) {
     list_->clear();
     rows_.clear();
+    plays_.clear();
     int errors = 0;
     int warnings = 0;
     for (const check::Diagnostic& d : diagnostics) {
@@ -68,6 +72,7 @@ void DiagnosticsPanel::ShowDiagnostics(const std::vector<check::Diagnostic>& dia
 void DiagnosticsPanel::ShowRunError(const check::Diagnostic& error) {
     list_->clear();
     rows_.clear();
+    plays_.clear();
     AddRow(error);
     summary_->setText(QStringLiteral("Запуск остановлен ошибкой:"));
     show();
@@ -77,6 +82,7 @@ void DiagnosticsPanel::ShowRunError(const check::Diagnostic& error) {
 void DiagnosticsPanel::Clear() {
     list_->clear();
     rows_.clear();
+    plays_.clear();
     summary_->clear();
     hide();
     emit Changed();
@@ -99,6 +105,43 @@ void DiagnosticsPanel::OnActivated(QListWidgetItem* item) {
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
     const check::Diagnostic& d = rows_[static_cast<std::size_t>(row)];
     if (d.line > 0) emit PlaceActivated(d.file, d.line, d.column);
+}
+
+void DiagnosticsPanel::SetPlays(std::vector<std::optional<Commands>> plays) {
+    plays_ = std::move(plays);
+    for (int row = 0; row < list_->count(); ++row)
+        if (CanPlayRow(row))
+            list_->item(row)->setToolTip(
+                QStringLiteral("Двойной щелчок — перейти к строке; правая кнопка — «Сыграть до этого места»"));
+}
+
+bool DiagnosticsPanel::CanPlayRow(int row) const {
+    return row >= 0 && row < static_cast<int>(plays_.size()) && plays_[static_cast<std::size_t>(row)].has_value();
+}
+
+std::optional<DiagnosticsPanel::Commands> DiagnosticsPanel::PlayOf(int row) const {
+    if (!CanPlayRow(row)) return std::nullopt;
+    return plays_[static_cast<std::size_t>(row)];
+}
+
+void DiagnosticsPanel::PlayRow(int row) {
+    if (!CanPlayRow(row)) return;
+    // A copy: whoever plays may fill the rows again.
+    const Commands commands = *plays_[static_cast<std::size_t>(row)];
+    emit PlayRequested(commands);
+}
+
+void DiagnosticsPanel::ShowRowMenu(const QPoint& at) {
+    QListWidgetItem* item = list_->itemAt(at);
+    if (!item) return;
+    const int row = list_->row(item);
+    QMenu menu(this);
+    QAction* go = menu.addAction(QStringLiteral("&Перейти к строке"));
+    QAction* play = menu.addAction(QStringLiteral("&Сыграть до этого места"));
+    play->setEnabled(CanPlayRow(row));
+    const QAction* chosen = menu.exec(list_->viewport()->mapToGlobal(at));
+    if (chosen == go) ActivateRow(row);
+    if (chosen == play) PlayRow(row);
 }
 
 }  // namespace mirvol

@@ -2,11 +2,15 @@
 // the error that stopped "Запустить": one row per diagnostic,
 // "файл:строка:столбец: вид: текст".  Activating a row (double-click or
 // Enter) asks to go to its place; the editor marks the lines of its text
-// that the rows name.
+// that the rows name.  A row may carry the commands that lead from the
+// start of the game to what it reports (an exploration's findings): its
+// context menu then plays them in the game window ("Сыграть до этого
+// места").
 #pragma once
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +51,17 @@ public:
     // Activates a row, as a double-click does.
     void ActivateRow(int row);
 
+    // The commands (UTF-8) each row's "Сыграть до этого места" plays from
+    // the start of the game; none: the row offers no play.  Set after the
+    // rows; filling or emptying the rows forgets them.
+    using Commands = std::vector<std::string>;
+    void SetPlays(std::vector<std::optional<Commands>> plays);
+    bool CanPlayRow(int row) const;
+    std::optional<Commands> PlayOf(int row) const;
+
+    // Plays a row, as its context menu's "Сыграть до этого места" does.
+    void PlayRow(int row);
+
     // The folder the rows name their files from: a file in it or below is
     // shown by its name from there (the diagnostics keep absolute names).
     void SetFolder(const std::string& folder) { folder_ = folder; }
@@ -58,13 +73,18 @@ signals:
     // The file (the system's bytes), 1-based line and column of a row.
     void PlaceActivated(const std::string& file, int line, int column);
 
+    // "Сыграть до этого места": start the game and type these commands.
+    void PlayRequested(const std::vector<std::string>& commands);
+
 private:
     void AddRow(const check::Diagnostic& d);
     void OnActivated(QListWidgetItem* item);
+    void ShowRowMenu(const QPoint& at);
 
     QLabel* summary_ = nullptr;
     QListWidget* list_ = nullptr;
     std::vector<check::Diagnostic> rows_;
+    std::vector<std::optional<Commands>> plays_;  // by row; shorter: no play
     std::string folder_;
 };
 

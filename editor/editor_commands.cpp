@@ -23,6 +23,7 @@
 #include "editor/help.h"
 #include "engine/errors.h"
 #include "scenario/encoder.h"
+#include "scenario/unicode.h"
 #include "scenario/web_page.h"
 
 namespace mirvol {
@@ -57,23 +58,41 @@ std::string EditorWindow::PlaceFile(const std::string& file, const TextCopy* cop
     return (std::filesystem::path(doc_.Folder()) / path).lexically_normal().string();
 }
 
-void EditorWindow::Run() {
+void EditorWindow::Run() { StartRun(); }
+
+bool EditorWindow::StartRun() {
     const std::optional<Need> need = Prepare(DocumentCommand::Run);
-    if (!need || !game_) return;
+    if (!need || !game_) return false;
     std::string file = doc_.FileName();
     runCopy_.reset();
     if (*need == Need::FromMemory) {
         runCopy_ = CopyOfText();
-        if (!runCopy_) return;
+        if (!runCopy_) return false;
         file = runCopy_->Path();
         status_->setText(ShownFileName(doc_.FileName()) +
                          QStringLiteral(" — запущен текст, как он показан (файл не изменён)"));
     }
     if (game_->RunAfresh(file, doc_.Folder())) {
         diagnostics_->Clear();
-    } else if (const std::optional<SourcePlace>& place = LastErrorPlace()) {
-        ShowLoadFailure(*place, FromWin(ScriptErrorText(LastErrorCode())), runCopy_.get());
+        return true;
     }
+    if (const std::optional<SourcePlace>& place = LastErrorPlace())
+        ShowLoadFailure(*place, FromWin(ScriptErrorText(LastErrorCode())), runCopy_.get());
+    return false;
+}
+
+void EditorWindow::PlayTo(const std::vector<std::string>& commands) {
+    // The rows stay: the game's run would empty the panel.
+    const std::vector<check::Diagnostic> rows = diagnostics_->Shown();
+    const QString summary = diagnostics_->Summary();
+    std::vector<std::optional<DiagnosticsPanel::Commands>> plays;
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        plays.push_back(diagnostics_->PlayOf(row));
+    if (!StartRun()) return;
+    diagnostics_->ShowDiagnostics(rows, summary);
+    diagnostics_->SetPlays(std::move(plays));
+    for (const std::string& command : commands)
+        if (!game_->RunGame(WinFromUtf8(command))) break;
 }
 
 void EditorWindow::ShowLoadFailure(const SourcePlace& place, const QString& text, const TextCopy* copy) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "editor/code_editor.h"
@@ -29,6 +30,7 @@
 #include "editor/start_panel.h"
 #include "editor/text_limit_note.h"
 #include "platform/settings.h"
+#include "scenario/unicode.h"
 
 namespace mirvol {
 
@@ -170,17 +172,39 @@ void EditorWindow::BuildControls() {
     explore_ = new ExploreRunner(this);
     statusBar()->addPermanentWidget(explore_);
     connect(explore_, &ExploreRunner::Finished, this,
-            [this](std::vector<check::Diagnostic> found, const QString& summary) {
+            [this](std::vector<check::Diagnostic> found, const QString& summary,
+                   const std::vector<check::ExploreFinding>& findings) {
                 for (check::Diagnostic& d : found) d.file = PlaceFile(d.file, exploreCopy_.get());
                 diagnostics_->ShowDiagnostics(found, summary);
+                ShowExplored(findings);
             });
     connect(explore_, &ExploreRunner::Failed, this, [this](const QString& text) { Box(text, QStringLiteral("Error")); });
+}
+
+// What an exploration found, beyond its rows: the commands each row can
+// play, the rooms to mark on the map.
+void EditorWindow::ShowExplored(const std::vector<check::ExploreFinding>& findings) {
+    std::vector<std::optional<DiagnosticsPanel::Commands>> plays;
+    std::set<std::string> neverEntered;
+    std::set<std::string> noReturn;
+    for (const check::ExploreFinding& f : findings) {
+        plays.push_back(f.played ? std::optional(f.commands) : std::nullopt);
+        if (!f.ownFile) continue;
+        if (f.kind == check::ExploreFinding::Kind::kNeverEntered) neverEntered.insert(WinFromUtf8(f.location));
+        if (f.kind == check::ExploreFinding::Kind::kNoReturn) noReturn.insert(WinFromUtf8(f.location));
+    }
+    diagnostics_->SetPlays(std::move(plays));
+    map_->SetExplored(std::move(neverEntered), std::move(noReturn));
 }
 
 void EditorWindow::CreateDiagnostics(QVBoxLayout* layout) {
     diagnostics_ = new DiagnosticsPanel(centralWidget());
     diagnostics_->setMaximumHeight(160);
     layout->addWidget(diagnostics_);
+    connect(diagnostics_, &DiagnosticsPanel::PlayRequested, this,
+            [this](const std::vector<std::string>& commands) {
+                RunCommand(platform_, [&] { PlayTo(commands); });
+            });
     connect(diagnostics_, &DiagnosticsPanel::PlaceActivated, this,
             [this](const std::string& file, int line, int column) {
                 RunCommand(platform_, [&] { GoToPlace(file, line, column); });

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "check/checker.h"
+#include "check/explore_report.h"
 #include "scenario/document.h"
 #include "scenario/file_kind.h"
 
@@ -150,6 +151,8 @@ public:
     void Encode();        // "Кодировать"
     void Publish();       // "Опубликовать в HTML…": the game as one web page
     void Run();           // "Запустить"
+    bool StartRun();      // "Запустить": whether the game started
+    void ShowExplored(const std::vector<check::ExploreFinding>& findings);
     void Check();         // "Проверить": save, check, list what was found
     void About();         // "О программе"
 
@@ -193,6 +196,11 @@ public:
     // the game in the background; the diagnostics panel lists what it found.
     void Explore();
     ExploreRunner* Exploring() const { return explore_; }
+
+    // "Сыграть до этого места" of a row the exploration listed: runs the
+    // game as "Запустить" does and types the commands (UTF-8) in turn,
+    // stopping at one that does not run to its end.
+    void PlayTo(const std::vector<std::string>& commands);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include "engine/files.h"
+
 namespace mirvol {
 
 namespace {
@@ -20,6 +22,8 @@ constexpr int kEndMilliseconds = 3000;
 
 // What the explorer's progress lines begin with.
 const QByteArray kProgressMark = QByteArrayLiteral("состояний: ");
+
+const QString kFindingsName = QStringLiteral("findings.txt");
 
 }  // namespace
 
@@ -85,9 +89,11 @@ bool ExploreRunner::Start(const std::string& scenario) {
     connect(process_, &QProcess::readyReadStandardError, this, &ExploreRunner::ReadProgress);
     connect(process_, &QProcess::finished, this, &ExploreRunner::OnFinished);
     const QString checker = ProgramBeside(QStringLiteral("mirvol-check"));
-    if (!checker.isEmpty())
-        process_->start(checker, {QStringLiteral("--explore"), QStringLiteral("--progress"),
-                                  game.absoluteFilePath()});
+    scratch_ = std::make_unique<QTemporaryDir>();
+    QStringList args{QStringLiteral("--explore"), QStringLiteral("--progress")};
+    if (scratch_->isValid()) args << QStringLiteral("--findings") << scratch_->filePath(kFindingsName);
+    args << game.absoluteFilePath();
+    if (!checker.isEmpty()) process_->start(checker, args);
     if (checker.isEmpty() || !process_->waitForStarted(kStartMilliseconds)) {
         process_->disconnect(this);
         process_->kill();
@@ -130,10 +136,19 @@ void ExploreRunner::OnFinished() {
         output.summary = process_->exitStatus() == QProcess::CrashExit
                              ? QStringLiteral("Исследование прервано, итога нет.")
                              : QStringLiteral("Исследование закончилось без итога.");
+    std::vector<check::ExploreFinding> findings;
+    std::string bytes;
+    if (scratch_ && scratch_->isValid() &&
+        ReadFileBytes(scratch_->filePath(kFindingsName).toStdString(), bytes, FileUse::Walkthrough) ==
+            ReadStatus::Read) {
+        std::optional<std::vector<check::ExploreFinding>> read = check::ParseFindings(bytes);
+        if (read && read->size() == output.diagnostics.size()) findings = std::move(*read);
+    }
+    scratch_.reset();
     progress_->clear();
     hide();
     emit RunningChanged(false);
-    emit Finished(output.diagnostics, output.summary);
+    emit Finished(output.diagnostics, output.summary, findings);
 }
 
 }  // namespace mirvol

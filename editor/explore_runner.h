@@ -4,18 +4,22 @@
 // freezes.  While it runs, the status bar shows its progress and a
 // "Остановить" button; stopping sends SIGTERM and the explorer still
 // reports what it found.  When it ends, its diagnostics and its last line
-// are handed on for the diagnostics panel.
+// are handed on for the diagnostics panel, with what each diagnostic is
+// about (the commands that lead to it, the location it concerns).
 #pragma once
 
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "check/checker.h"
+#include "check/explore_report.h"
 
 class QLabel;
 class QPushButton;
@@ -57,7 +61,10 @@ public:
 
 signals:
     void RunningChanged(bool running);
-    void Finished(const std::vector<mirvol::check::Diagnostic>& diagnostics, const QString& summary);
+    // `findings` has one entry per diagnostic, or none when the explorer
+    // wrote none that fit.
+    void Finished(const std::vector<mirvol::check::Diagnostic>& diagnostics, const QString& summary,
+                  const std::vector<mirvol::check::ExploreFinding>& findings);
     void Failed(const QString& message);
 
 private:
@@ -70,6 +77,7 @@ private:
     QString folder_;
     QByteArray err_;      // the error stream, progress lines taken out
     QByteArray partial_;  // an unfinished line of the error stream
+    std::unique_ptr<QTemporaryDir> scratch_;  // where the explorer writes its findings
 };
 
 }  // namespace mirvol

@@ -91,6 +91,7 @@ MapPanel::MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent)
     save->setObjectName(QStringLiteral("MapExport"));
     tools->addWidget(update);
     tools->addWidget(save);
+    status_->setWordWrap(true);  // a long status never widens the panel
     tools->addWidget(status_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -137,6 +138,10 @@ void MapPanel::Refresh() {
     stale_ = false;
     const std::vector<std::string> lines = DocumentLines(*editor_);
     map_ = check::MapOfWorld(check::TextWorld(lines, gameFolder_));
+    for (MapNode& node : map_.nodes) {
+        node.neverEntered = neverEntered_.count(node.label) > 0;
+        node.noReturn = noReturn_.count(node.label) > 0;
+    }
     ++generation_;
     waiting_ = true;
     budget_.start();
@@ -150,6 +155,15 @@ void MapPanel::RefreshNow() {
 }
 
 QString MapPanel::StatusText() const { return status_->text(); }
+
+void MapPanel::SetExplored(std::set<std::string> neverEntered, std::set<std::string> noReturn) {
+    neverEntered_ = std::move(neverEntered);
+    noReturn_ = std::move(noReturn);
+    if (isVisible())
+        Refresh();
+    else
+        stale_ = true;
+}
 
 namespace {
 
@@ -204,6 +218,15 @@ void MapPanel::ShowPicture(MapPicture picture) {
     int unreachable = 0;
     for (const MapNode& node : map_.nodes) unreachable += node.reachable ? 0 : 1;
     QString text = QStringLiteral("Локаций: %1, недостижимых: %2").arg(map_.nodes.size()).arg(unreachable);
+    if (!neverEntered_.empty() || !noReturn_.empty()) {
+        int unvisited = 0;
+        int noReturn = 0;
+        for (const MapNode& node : map_.nodes) {
+            unvisited += node.reachable && node.neverEntered ? 1 : 0;
+            noReturn += node.noReturn ? 1 : 0;
+        }
+        text += QStringLiteral("; исследование: не посещаются: %1, с точкой невозврата: %2").arg(unvisited).arg(noReturn);
+    }
     if (!picture_.simpler.empty()) text += QStringLiteral("; ") + QString::fromStdString(picture_.simpler);
     status_->setText(text);
     emit Refreshed();

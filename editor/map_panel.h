@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "scenario/map_drawing.h"
@@ -35,6 +36,11 @@ public:
     // Reads the text and starts laying the map out; Refreshed() when the
     // picture is in place.
     void Refresh();
+
+    // What an exploration found, marked on the map from now on: the labels
+    // (Windows-1251) of the locations no path enters and of those where a
+    // command can make the game unwinnable.
+    void SetExplored(std::set<std::string> neverEntered, std::set<std::string> noReturn);
 
     // The folder the scenario's include lines are looked up from.
     void SetGameFolder(const std::string& folder) { gameFolder_ = folder; }
@@ -86,6 +92,8 @@ private:
     std::unique_ptr<QSvgRenderer> renderer_;
     bool stale_ = true;
     std::string gameFolder_;
+    std::set<std::string> neverEntered_;  // an exploration's marks
+    std::set<std::string> noReturn_;
 };
 
 }  // namespace mirvol

@@ -11,6 +11,10 @@
 
 #include "editor/diagnostics_panel.h"
 #include "editor/explore_runner.h"
+#include "editor/map_panel.h"
+#include "controller/controller.h"
+#include "game/game_window.h"
+#include "scenario/unicode.h"
 #include "tests/editor/fixture.h"
 
 namespace mirvol::testing {
@@ -88,6 +92,22 @@ private slots:
         QVERIFY(Panel().Summary().contains(QStringLiteral("самый короткий выигрыш — команд: 2")));
         Panel().ActivateRow(0);
         QCOMPARE(f.Editor().TextArea()->textCursor().blockNumber() + 1, 14);
+
+        // The map marks the room where the key can be bent.
+        f.Editor().Map()->RefreshNow();
+        QStringList marked;
+        for (const MapNode& node : f.Editor().Map()->Map().nodes)
+            if (node.noReturn) marked << QString::fromStdString(Utf8FromWin(node.label));
+        QCOMPARE(marked, QStringList{QStringLiteral("двор")});
+        QVERIFY(f.Editor().Map()->StatusText().contains(QStringLiteral("с точкой невозврата: 1")));
+
+        // "Сыграть до этого места": the game runs and the commands are typed.
+        QVERIFY(Panel().CanPlayRow(0));
+        Panel().PlayRow(0);
+        QVERIFY(f.Game().isVisible());
+        QCOMPARE(f.Game().Controller().Played().back(), std::string("согнуть ключ"));
+        QCOMPARE(Panel().Rows().size(), 1);  // the rows stay to play again
+        QVERIFY(Panel().CanPlayRow(0));
     }
 
     void stoppingStillReports() {
