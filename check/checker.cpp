@@ -17,6 +17,7 @@
 #include "engine/codepage.h"
 #include "engine/commands.h"
 #include "engine/cp1251.h"
+#include "engine/encoding.h"
 #include "engine/errors.h"
 #include "engine/files.h"
 #include "engine/includes.h"
@@ -365,7 +366,7 @@ void Checker::AddLoadError(const LoadError& e) {
 
 void Checker::CheckFileBytes(const std::string& path) {
     const std::string bytes = BytesOf(path);
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "ESC") == 0) return;  // encoded
+    if (IsEncoded(bytes)) return;
     int line = 1, column = 1;
     bool reportedLf = false, reportedCaret = false;
     int high = 0, smallLetters = 0;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/codepage.h"
+#include "engine/encoding.h"
 #include "scenario/unicode.h"
 
 namespace mirvol {
@@ -119,7 +120,7 @@ std::optional<std::pair<TextPosition, char32_t>> FirstUnmappable(std::string_vie
 }
 
 FileCheck CheckScenarioBytes(std::string_view bytes) {
-    if (bytes.starts_with("ESC")) return {FileKind::Encoded};
+    if (IsEncoded(bytes)) return {FileKind::Encoded};
     TextPosition position{1, 1};
     for (const char b : bytes) {
         const auto byte = static_cast<unsigned char>(b);
