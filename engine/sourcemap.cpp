@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/reader.h"
+#include "engine/scanner.h"
 #include "engine/state.h"
 
 namespace mirvol {
@@ -66,18 +67,16 @@ std::string EntryAround(const char* text, int offset) {
         while (text[p] == ' ' || text[p] == '\t') ++p;
         const char head = text[p];
         if (head == '#' || head == '$' || head == '@') {
-            ++p;
-            while (text[p] == ' ' || text[p] == '\t') ++p;
-            std::string label;
-            if (text[p] == '"') {
-                for (++p; text[p] && text[p] != '"' && text[p] != '\r'; ++p) label += text[p];
-            } else {
-                constexpr std::string_view kEnds{" \t\r\n;#$@[],+-<>/*%^=()\0", 24};
-                for (; kEnds.find(text[p]) == std::string_view::npos; ++p) label += text[p];
-                ToLower(label.data());
-            }
-            label.resize(std::min<std::size_t>(label.size(), kLabelSize - 1));
-            return head + label;
+            // The label as the label scan reads it: a word folded, a quoted
+            // text as written, cut as the tables cut it.
+            Token label;
+            ScanToken(text + p + 1, label, WordClasses::KeywordsOnly);
+            const TokenKind k = label.Kind;
+            if (k != TokenKind::Word && k != TokenKind::Keyword && k != TokenKind::Number &&
+                k != TokenKind::Quoted)
+                label.Text[0] = '\0';
+            label.Text[kLabelSize - 1] = '\0';
+            return head + std::string(label.Text);
         }
         if (lineStart == 0) return {};
         --lineStart;

@@ -109,5 +109,31 @@ TEST_F(SourceMapTest, ScriptErrorsAreLocated) {
     EXPECT_FALSE(out.places[1]);
 }
 
+// The entry around a place is named by its label as the label scan reads
+// it: a word folded, a quoted text as written, cut at a label's length.
+TEST(EntryAround, NamesTheEntryAsTheLabelScanReadsIt) {
+    struct Case {
+        const char* id;
+        std::string text;   // UTF-8, lines end in CR LF; the place is the last character
+        std::string entry;  // UTF-8
+    };
+    const std::string longWord(40, 'w');
+    const Case cases[] = {
+        {"a word folded", "#Пещера\r\n x", "#пещера"},
+        {"blanks after the head", "$ \t НОЖ,x\r\n x", "$нож"},
+        {"a quoted label as written", "@\"Мой Шаг\" 12\r\n x", "@Мой Шаг"},
+        {"a keyword as a label", "#Север\r\n x", "#север"},
+        {"a long label cut", "#" + longWord + "\r\n x", "#" + longWord.substr(0, kLabelSize - 1)},
+        {"the nearest head above", "#зал\r\n x\r\n$нож\r\n y\r\n z", "$нож"},
+        {"a sign that starts no label", "#!зал\r\n x", "#"},
+        {"no entry above", " x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string text = WinFromUtf8(c.text);
+        EXPECT_EQ(Utf8FromWin(EntryAround(text.c_str(), static_cast<int>(text.size()) - 1)), c.entry);
+    }
+}
+
 }  // namespace
 }  // namespace mirvol::testing
