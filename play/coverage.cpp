@@ -1,6 +1,5 @@
 #include "play/coverage.h"
 
-#include <cstring>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -132,12 +131,10 @@ EntryPlace FindEntryInFile(const std::string& file, char head, std::string_view 
     for (int number = 1; std::getline(in, line); ++number) {
         const std::size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || DosCharToWin(line[first]) != head) continue;
-        std::string word = DosToWin(line.substr(first + 1));
-        word.resize(std::strcspn(word.c_str(), " \t\r"));
-        ToLower(word.data());
-        if (label.size() == kLabelSize - 1 && word.size() > label.size())
-            word.resize(label.size());  // a long label is cut in the tables
-        if (word == label) return {number, static_cast<int>(first) + 1};
+        // The entry this line begins, named as the label scan reads it.
+        const std::string entry = EntryAround(DosToWin(line).c_str(), 0);
+        if (entry.size() > 1 && std::string_view(entry).substr(1) == label)
+            return {number, static_cast<int>(first) + 1};
     }
     return {};
 }

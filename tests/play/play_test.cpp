@@ -16,6 +16,7 @@
 
 #include "engine/codepage.h"
 #include "tests/support/hostile.h"
+#include "play/coverage.h"
 #include "play/script.h"
 #include "play/transcript.h"
 #include "scenario/unicode.h"
@@ -33,6 +34,37 @@ std::string ReadFile(const fs::path& path) {
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+// An entry coverage names without a place is found in its file by its
+// label as the game reads it.
+TEST(FindEntryInFileTest, FindsTheLineAnEntryBegins) {
+    const fs::path file = fs::temp_directory_path() / ("mirvol-find-entry-" + std::to_string(::getpid()) + ".scn");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << testing::ScenarioBytes("Мир\n#зал\n Описание\n  \"#нож в тексте\"\n Конец\n"
+                             "  $ НОЖ,острый\n@\"Мой Шаг\" x\n#залы\n");
+    }
+    struct Case {
+        const char* id;
+        char head;
+        const char* label;  // UTF-8
+        int line, column;   // not found: 1, 1 (the title line)
+    };
+    const Case cases[] = {
+        {"a location", '#', "зал", 2, 1},
+        {"a word ended by a comma, after blanks", '$', "нож", 6, 3},
+        {"a quoted label", '@', "Мой Шаг", 7, 1},
+        {"a longer label is another entry", '#', "залы", 8, 1},
+        {"a head inside a text is no entry", '#', "нож", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const EntryPlace at = FindEntryInFile(file.string(), c.head, WinFromUtf8(c.label));
+        EXPECT_EQ(at.line, c.line);
+        EXPECT_EQ(at.column, c.column);
+    }
+    fs::remove(file);
 }
 
 TEST(EscapeTextTest, ControlBytesBackslashAndCyrillic) {
