@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/chars.h"
 #include "engine/codepage.h"
 #include "engine/commands.h"
 #include "engine/cp1251.h"
@@ -106,7 +107,7 @@ struct Tok {
     bool Is(std::uint8_t c) const { return kind == TokenKind::Keyword && code == c; }
     bool IsDelimiterHead() const {
         return kind == TokenKind::Delimiter && text.size() == 1 &&
-               (text[0] == '#' || text[0] == '$' || text[0] == '@');
+               chars::IsEntryHead(text[0]);
     }
 };
 

@@ -32,6 +32,8 @@ constexpr bool IsWordStart(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 192;
 }
 constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+// Begins an entry: a location ('#'), an item ('$') or an action ('@').
+constexpr bool IsEntryHead(char c) { return c == '#' || c == '$' || c == '@'; }
 // A-Z and А-Я to small letters; every other byte, Ё included, unchanged.
 constexpr char ToLowerChar(char ch) {
     const auto c = static_cast<unsigned char>(ch);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/chars.h"
 #include "engine/errors.h"
 #include "engine/keywords.h"
 #include "engine/loader.h"
@@ -26,7 +27,7 @@ namespace {
 bool AtHeadCharacter() {
     const char c = T().Text[0];
     return T().Kind == TokenKind::Delimiter && T().Text[1] == '\0' &&
-           (c == '#' || c == '$' || c == '@');
+           chars::IsEntryHead(c);
 }
 
 // The first free slot of a table for `name` (already cut at the field).

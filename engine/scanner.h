@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/chars.h"
 #include "engine/keywords.h"
 #include "engine/state.h"
 
@@ -45,7 +46,7 @@ inline bool IsEndOfLineToken(const Token& t) {
     return t.Kind == TokenKind::Delimiter && t.Code == kEndOfLineCode;
 }
 inline bool IsEntryHeadToken(const Token& t) {  // its text begins with '#', '$' or '@'
-    return t.Text[0] == '#' || t.Text[0] == '$' || t.Text[0] == '@';
+    return chars::IsEntryHead(t.Text[0]);
 }
 // The token read in place of a line's next word ends the entry: the end of
 // the text, no token, or the next entry's head.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/chars.h"
 #include "engine/reader.h"
 #include "engine/scanner.h"
 #include "engine/state.h"
@@ -66,7 +67,7 @@ std::string EntryAround(const char* text, int offset) {
         int p = lineStart;
         while (text[p] == ' ' || text[p] == '\t') ++p;
         const char head = text[p];
-        if (head == '#' || head == '$' || head == '@') {
+        if (chars::IsEntryHead(head)) {
             // The label as the label scan reads it: a word folded, a quoted
             // text as written, cut as the tables cut it.
             Token label;

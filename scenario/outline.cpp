@@ -1,5 +1,6 @@
 #include "scenario/outline.h"
 
+#include "engine/chars.h"
 #include "scenario/syntax.h"
 
 namespace mirvol {
@@ -15,7 +16,7 @@ bool MayMatter(std::string_view line) {
     for (const char c : line) {
         if (c == ' ' || c == '\t') continue;
         const auto b = static_cast<unsigned char>(c);
-        return c == '#' || c == '$' || c == '@' || b == 0xCA || b == 0xEA;
+        return chars::IsEntryHead(c) || b == 0xCA || b == 0xEA;
     }
     return false;
 }

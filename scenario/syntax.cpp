@@ -8,7 +8,7 @@ namespace mirvol {
 
 namespace {
 
-bool IsHead(char c) { return c == '#' || c == '$' || c == '@'; }
+bool IsHead(char c) { return chars::IsEntryHead(c); }
 
 }  // namespace
 
