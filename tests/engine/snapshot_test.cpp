@@ -7,6 +7,8 @@
 
 #include "engine/commands.h"
 #include "engine/errors.h"
+#include "engine/loader.h"
+#include "engine/recorder.h"
 #include "tests/support/support.h"
 
 namespace mirvol::testing {
@@ -92,6 +94,31 @@ TEST_F(SnapshotTest, PutBackUndoesMovesTakesTransformsAndContinuations) {
     PutBack(before);
     EXPECT_TRUE(InState(before));
     EXPECT_EQ(Describe(), start);
+    Play("север");
+    EXPECT_EQ(Utf8FromWin(std::string(PlayerLocation())), "сад");
+}
+
+// Another game loaded and played while one is set aside speaks to its own
+// display and leaves the first as it was.
+TEST_F(SnapshotTest, GameSetAsideComesBackUntouched) {
+    WriteScenario("part2.scn", kPart2);
+    ASSERT_TRUE(StartScenario(kGame));
+    Play("взять ключ");
+    const std::string before = Describe();
+    const char* const resting = g.ScanPos;
+    const std::size_t printed = out.boxes.size();
+    RecordingDisplay other;
+    {
+        const GameAside aside(other);
+        EXPECT_EQ(g.Out, &other);
+        ASSERT_TRUE(LoadScenario("part2.scn"));
+        EXPECT_FALSE(LoadScenario("none.scn"));
+        EXPECT_EQ(other.boxes.size(), 1u) << "the failure went to the display given";
+    }
+    EXPECT_EQ(g.Out, &out);
+    EXPECT_EQ(out.boxes.size(), printed);
+    EXPECT_EQ(Describe(), before);
+    EXPECT_EQ(g.ScanPos, resting);
     Play("север");
     EXPECT_EQ(Utf8FromWin(std::string(PlayerLocation())), "сад");
 }
