@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "engine/reader.h"
 #include "engine/state.h"
 #include "engine/view.h"
+#include "scenario/file_write.h"
 #include "scenario/game_files.h"
 #include "scenario/scenario_file.h"
 #include "scenario/unicode.h"
@@ -165,15 +165,19 @@ bool GameController::PlayAgain() {
     if (scenarioFile_.empty()) return false;
     const std::string fileName = scenarioFile_;  // copies: the run sets them anew
     const std::string gameFolder = gameFolder_;
-    return RunAfresh(fileName, gameFolder);
+    const std::string shownFile = shownFile_;
+    return RunAfresh(fileName, gameFolder, shownFile);
 }
 
-bool GameController::RunAfresh(const std::string& fileName, const std::string& gameFolder) {
+bool GameController::RunAfresh(const std::string& fileName, const std::string& gameFolder,
+                               const std::string& shownFile) {
     bool started = false;
+    pendingShown_ = shownFile.empty() ? std::string() : AbsoluteName(shownFile);
     RunGuarded([&] {
         ClearPanes();
         started = RunFromEditor(fileName, gameFolder);
     });
+    pendingShown_.clear();
     return started;
 }
 
@@ -187,10 +191,13 @@ bool GameController::SaveGame(const std::string& fileName) {
             Refuse("Игра не идёт."_cp);
             return false;
         }
-        const SavedGame saved = SaveCurrentGame(scenarioFile_, ScenarioHash(), PlayingHash());
+        SavedGame saved = SaveCurrentGame(ShownScenarioFile(), ScenarioHash(), PlayingHash());
+        saved.playingFile = Shown(saved.playingFile);
         // Never over a file of the game: the scenario, an include, a
-        // continuation (those of the file playing among them).
+        // continuation (those of the file playing among them), nor over the
+        // scenario a copy is run for.
         std::vector<FileIdentity> gameFiles = CollectGameFiles(scenarioFile_).Identities();
+        if (FileIdentity id; !shownFile_.empty() && IdentityOf(shownFile_, id)) gameFiles.push_back(id);
         for (const std::string& file : g.Sources.files)
             if (FileIdentity id; IdentityOf(file, id)) gameFiles.push_back(id);
         if (const WriteRefusal refusal = CheckReplace(fileName, gameFiles); refusal != WriteRefusal::None) {
@@ -223,7 +230,7 @@ bool GameController::LoadGame(const std::string& fileName) {
             return false;
         }
         if (saved.scenarioHash != ScenarioHash()) {
-            if (saved.scenarioFile != scenarioFile_)
+            if (saved.scenarioFile != ShownScenarioFile())
                 Refuse(std::string("Игра сохранена в другом сценарии: "_cp) + WinFromUtf8(saved.scenarioFile));
             else
                 Refuse("Сценарий изменился после сохранения игры."_cp);
@@ -237,8 +244,9 @@ bool GameController::LoadGame(const std::string& fileName) {
             // The game was saved in another file of the scenario: that file is
             // loaded, and must be as it was.
             bool loaded = false;
-            if (CanOpen(saved.playingFile))
-                RunGuarded([&] { loaded = LoadScenario(saved.playingFile.c_str(), gameFolder_); });
+            const std::string playing = Actual(saved.playingFile);
+            if (CanOpen(playing))
+                RunGuarded([&] { loaded = LoadScenario(playing.c_str(), gameFolder_); });
             if (!loaded || PlayingHash() != saved.playingHash) {
                 PutBack(before);
                 Refuse(std::string("Файл продолжения изменился после сохранения игры: "_cp) +
@@ -307,36 +315,58 @@ bool GameController::StartRecording(const std::string& fileName) {
             Refuse("Игра не начата."_cp);
             return false;
         }
-        auto file = std::make_unique<std::ofstream>(fileName, std::ios::binary | std::ios::trunc);
-        *file << ";; " << AppTitleUtf8() << ": прохождение, записанное в игре\n"
-              << ":run " << NameFromWorkingFolder(scenarioFile_) << '\n';
-        for (const std::string& line : played_) *file << line << '\n';
-        if (!file->flush()) {
+        std::vector<FileIdentity> gameFiles = CollectGameFiles(scenarioFile_).Identities();
+        if (FileIdentity id; !shownFile_.empty() && IdentityOf(shownFile_, id)) gameFiles.push_back(id);
+        if (const WriteRefusal refusal = CheckReplace(fileName, gameFiles); refusal != WriteRefusal::None) {
+            Refuse(std::string(WriteRefusalText(refusal)) + ": " + WinFromUtf8(fileName));
+            return false;
+        }
+        std::string text = ";; " + std::string(AppTitleUtf8()) + ": прохождение, записанное в игре\n" +
+                           ":run " + NameFromWorkingFolder(ShownScenarioFile()) + '\n';
+        for (const std::string& line : played_) text += line + '\n';
+        if (!ReplaceFile(fileName, text)) {
             Refuse("Не удалось записать файл прохождения."_cp);
             return false;
         }
-        recording_ = std::move(file);
+        recording_ = fileName;
         return true;
     });
 }
 
 void GameController::StopRecording() {
     RunGuarded([this] {
-        if (!recording_) return;
-        if (HasScenario())
-            *recording_ << ":expect location " << Utf8FromWin(g.CurrentLocation) << '\n';
-        recording_.reset();
+        if (recording_.empty()) return;
+        if (HasScenario()) WriteRecordingLine(":expect location " + Utf8FromWin(g.CurrentLocation));
+        recording_.clear();
     });
+}
+
+bool GameController::WriteRecordingLine(const std::string& line) {
+    if (recording_.empty()) return true;
+    if (AppendToFile(recording_, line + '\n')) return true;
+    // The file is whole up to the line before; the recording stops there.
+    recording_.clear();
+    Refuse("Не удалось записать файл прохождения: запись остановлена."_cp);
+    return false;
+}
+
+std::string GameController::Shown(const std::string& file) const {
+    return !shownFile_.empty() && file == scenarioFile_ ? shownFile_ : file;
+}
+
+std::string GameController::Actual(const std::string& file) const {
+    return !shownFile_.empty() && file == shownFile_ ? scenarioFile_ : file;
 }
 
 void GameController::Began(std::string_view line) {
     scenarioFile_ = AbsoluteName(g.ScenarioFile);
     gameFolder_ = g.LookupFolder;
+    shownFile_ = pendingShown_;
     scenarioText_ = g.ScenarioText;
     scenarioHashed_ = false;
     undo_.clear();
     played_.clear();
-    if (recording_) *recording_ << line << NameFromWorkingFolder(scenarioFile_) << '\n' << std::flush;
+    WriteRecordingLine(std::string(line) + NameFromWorkingFolder(ShownScenarioFile()));
     if (onStarted_) onStarted_();
 }
 
@@ -357,7 +387,7 @@ std::uint64_t GameController::PlayingHash() {
 }
 
 void GameController::Note(std::string line) {
-    if (recording_) *recording_ << line << '\n' << std::flush;
+    WriteRecordingLine(line);
     played_.push_back(std::move(line));
 }
 

@@ -22,7 +22,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,7 +62,12 @@ public:
 
     // RunFromEditor into emptied panes: the windowed front ends' start of a
     // new game, so that nothing of an earlier game stays above it.
-    bool RunAfresh(const std::string& fileName, const std::string& gameFolder);
+    // `shownFile`, when given, is the scenario as the player knows it when
+    // `fileName` is a copy of its text (the editor runs a read-only or
+    // converted text from memory): saves, recordings and loads name it, and
+    // the copy is read for it.
+    bool RunAfresh(const std::string& fileName, const std::string& gameFolder,
+                   const std::string& shownFile = {});
 
     // Releases the text, StartGame from `gameFolder` (empty: the working
     // folder), shows the window when it started.
@@ -113,6 +117,12 @@ public:
     // The scenario file started last (absolute), or empty.
     const std::string& ScenarioFile() const { return scenarioFile_; }
 
+    // The scenario as the player knows it: the file RunAfresh was told it
+    // stands for, else ScenarioFile().
+    const std::string& ShownScenarioFile() const {
+        return shownFile_.empty() ? scenarioFile_ : shownFile_;
+    }
+
     // The script lines of the game so far (UTF-8, as a walkthrough holds
     // them): the start, then every command, undo, restart, save and load.
     const std::vector<std::string>& Played() const { return played_; }
@@ -122,7 +132,7 @@ public:
     // be written.
     bool StartRecording(const std::string& fileName);
     void StopRecording();
-    bool IsRecording() const { return recording_ != nullptr; }
+    bool IsRecording() const { return !recording_.empty(); }
 
     // Asked by the display while it hides the window: whether the game ended
     // and how; kNone at any other time.
@@ -144,6 +154,11 @@ private:
     void Refuse(std::string_view text);  // a box with the application's title
     void Redraw();                     // the location into emptied panes, the window shown
     void Remember(GameSnapshot&& before);  // one more step to undo
+    // A file of the game as the player knows it, and back: the copy run
+    // for the shown scenario is named as that scenario.
+    std::string Shown(const std::string& file) const;
+    std::string Actual(const std::string& file) const;
+    bool WriteRecordingLine(const std::string& line);  // false when it failed
     // The hashes of the scenario's text as it started and of the text loaded
     // now, each worked out once per text.
     std::uint64_t ScenarioHash();
@@ -152,6 +167,8 @@ private:
     Display& display_;
     std::string scenarioFile_;         // the file started last, absolute
     std::string gameFolder_;           // where its relative names are looked up first
+    std::string shownFile_;            // the scenario it is a copy of (absolute), or empty
+    std::string pendingShown_;         // told to the run starting now
     std::shared_ptr<char[]> scenarioText_;  // its text as it started
     std::uint64_t scenarioHash_ = 0;        // the hash of that text, once asked
     bool scenarioHashed_ = false;
@@ -160,7 +177,7 @@ private:
     std::deque<GameSnapshot> undo_;    // the oldest first
     GameSnapshot before_;              // the state before the command running
     std::vector<std::string> played_;
-    std::unique_ptr<std::ofstream> recording_;
+    std::string recording_;            // the walkthrough being recorded, or empty
     GameEnd hidingFor_ = GameEnd::kNone;  // set only around a command's hides
     std::function<void()> onStarted_;     // told of each new game
 };

@@ -29,7 +29,10 @@ ActionWindow::ActionWindow(EditorServices& editor, QWidget* parent)
     QPushButton* add =
         Button("Button2", QStringLiteral("&Добавить"), 216, 388, 150, [this] { AddEntry(); });
     QPushButton* clear =
-        Button("Button3", QStringLiteral("&Очистить"), 374, 388, 150, [this] { Clear(); });
+        Button("Button3", QStringLiteral("&Очистить"), 374, 388, 150, [this] {
+        Clear();
+        FocusLabel();
+    });
     QPushButton* exit =
         Button("Button4", QStringLiteral("За&крыть"), 532, 388, 153, [this] { close(); });
 

@@ -1,12 +1,15 @@
 #include "editor/app_windows.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "controller/controller.h"
+#include "engine/encoding.h"
+#include "engine/files.h"
 
 namespace mirvol {
 
@@ -39,8 +42,11 @@ namespace {
 
 bool IsEncodedGame(const QString& path) {
     if (path.endsWith(QStringLiteral(".scc"), Qt::CaseInsensitive)) return true;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(3) == "ESC";
+    // Its first bytes tell.
+    const File file = OpenRegularFile(FileName(path));
+    char head[3];
+    return file && std::fread(head, 1, sizeof head, file.get()) == sizeof head &&
+           IsEncoded(std::string_view(head, sizeof head));
 }
 
 // Shows the editor when the game window that a game started in is hidden,

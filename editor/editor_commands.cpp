@@ -6,23 +6,27 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 #include "controller/controller.h"
 #include "editor/code_editor.h"
+#include "editor/background_task.h"
 #include "editor/diagnostics_panel.h"
 #include "editor/editor_window.h"
 #include "editor/explore_runner.h"
 #include "editor/help.h"
 #include "engine/errors.h"
+#include "play/walkthrough.h"
 #include "scenario/encoder.h"
+#include "scenario/file_write.h"
+#include "scenario/game_files.h"
 #include "scenario/unicode.h"
 #include "scenario/web_page.h"
 
@@ -72,7 +76,9 @@ bool EditorWindow::StartRun() {
         status_->setText(ShownFileName(doc_.FileName()) +
                          QStringLiteral(" — запущен текст, как он показан (файл не изменён)"));
     }
-    if (game_->RunAfresh(file, doc_.Folder())) {
+    // A copy runs as the scenario it is a copy of: games are saved and
+    // recorded under the scenario's own name.
+    if (game_->RunAfresh(file, doc_.Folder(), runCopy_ ? doc_.FileName() : std::string())) {
         diagnostics_->Clear();
         return true;
     }
@@ -125,22 +131,12 @@ void EditorWindow::CheckWalkthrough() {
     const std::optional<QString> chosen =
         platform_.OpenFileName(QStringLiteral("*.walkthrough"), QStringLiteral("walkthrough"), true);
     if (!chosen) return;
-    // The walkthrough is played by the terminal player, in a process of its
-    // own: a game in the game window is not touched.  Its ":run" lines name
-    // files from the walkthrough's folder.
+    // Played here, with a game in the game window set aside and put back
+    // after; its ":run" lines name files from the walkthrough's folder.
     const QFileInfo file(*chosen);
-    const QString player = ProgramBeside(QStringLiteral("mirvol-play"));
-    QProcess process;
-    process.setWorkingDirectory(file.absolutePath());
-    process.start(player, {QStringLiteral("--check"), QStringLiteral("--"), file.fileName()});
-    if (player.isEmpty() || !process.waitForStarted() || !process.waitForFinished(120000)) {
-        process.kill();
-        Box(QStringLiteral("Не удалось проверить прохождение: mirvol-play не запускается или "
-                           "не закончил работу за две минуты."),
-            QStringLiteral("Error"));
-        return;
-    }
-    ShowWalkthroughResult(file, process.readAllStandardOutput());
+    std::ostringstream out;
+    CheckWalkthroughsBesideGame({FileName(file.absoluteFilePath())}, out);
+    ShowWalkthroughResult(file, QByteArray::fromStdString(out.str()));
 }
 
 void EditorWindow::ShowWalkthroughResult(const QFileInfo& file, const QByteArray& output) {
@@ -161,16 +157,37 @@ void EditorWindow::ShowWalkthroughResult(const QFileInfo& file, const QByteArray
     diagnostics_->ShowDiagnostics(failures, summary);
 }
 
+bool EditorWindow::RefuseUnloadable(const std::string& scenario) {
+    const std::optional<LoadFailure> refused = LoadFailureOf(scenario);
+    if (!refused) return false;
+    if (refused->place)  // where, as a run says it
+        ShowLoadFailure(*refused->place, FromWin(refused->text), nullptr);
+    else
+        Box(FromWin(refused->text), FromWin(refused->caption));
+    return true;
+}
+
 void EditorWindow::Encode() {
     if (!Prepare(DocumentCommand::Encode)) return;
     const std::optional<QString> chosen =
         platform_.SaveFileName(QStringLiteral("*.scc"), QStringLiteral("scc"));
     if (!chosen) return;
     const std::string target = PlaceFile(FileName(*chosen), nullptr);
-    const EncodeResult result = EncodeScenarioReport(doc_.FileName(), target);
-    if (!result.ok && result.place)  // the game does not load: where, as a run says it
-        ShowLoadFailure(*result.place, FromWin(result.message), nullptr);
-    else if (!result.ok || !result.outside.empty())  // the files packed, with those outside
+    const std::optional<bool> writeProtected = AskReplaceProtected(target);
+    if (!writeProtected || RefuseUnloadable(doc_.FileName())) return;
+    // The game loads: the packing itself touches no game state and runs
+    // beside the window.
+    const std::string source = doc_.FileName();
+    task_->Start<EncodeResult>(
+        QStringLiteral("Кодируется %1…").arg(QFileInfo(*chosen).fileName()),
+        [source, target, protectedTarget = *writeProtected] {
+            return EncodeCheckedScenario(source, target, protectedTarget);
+        },
+        [this](EncodeResult result) { ShowEncoded(result); });
+}
+
+void EditorWindow::ShowEncoded(const EncodeResult& result) {
+    if (!result.ok || !result.outside.empty())  // the files packed, with those outside
         Box(FromWin(result.message), FromWin(result.caption));
     else  // a quiet success: what went into the file, in the status line
         status_->setText(FromWin(result.message).replace(QLatin1Char('\n'), QStringLiteral(", ")));
@@ -182,19 +199,35 @@ void EditorWindow::Publish() {
         platform_.SaveFileName(QStringLiteral("*.html"), QStringLiteral("html"));
     if (!chosen) return;
     const std::string target = PlaceFile(FileName(*chosen), nullptr);
-    const std::string runtime = FindWebRuntime(MIRVOL_WEB_INSTALLED_DIR);
-    WebExport page = ExportWebPage(doc_.FileName(), runtime, target);
-    if (!page.written && !page.place && !page.outside.empty()) {  // asked before they go in
-        if (!AllowOutside(page.outside)) return;
-        page = ExportWebPage(doc_.FileName(), runtime, target, WebExportOptions{.allowOutside = true});
-    }
-    if (!page.written && page.place)  // the game does not load: where, as a run says it
-        ShowLoadFailure(*page.place, FromWin(page.error), nullptr);
-    else if (!page.written)
-        Box(FromWin(page.error), QStringLiteral("Error"));
-    for (const std::string& name : page.missing)
-        Box(FromWin(kWebNoContinuationText) + QStringLiteral(": ") + FromWin(name),
-            QStringLiteral("Warning"));
+    const std::optional<bool> writeProtected = AskReplaceProtected(target);
+    if (!writeProtected || RefuseUnloadable(doc_.FileName())) return;
+    PublishBeside(target, WebExportOptions{.writeProtected = *writeProtected, .loadChecked = true});
+}
+
+void EditorWindow::PublishBeside(const std::string& target, const WebExportOptions& options) {
+    const std::string game = doc_.FileName();
+    task_->Start<WebExport>(
+        QStringLiteral("Публикуется %1…").arg(QFileInfo(ShownFileName(target)).fileName()),
+        [game, target, options] {
+            return ExportWebPage(game, FindWebRuntime(MIRVOL_WEB_INSTALLED_DIR), target, options);
+        },
+        [this, target, options](WebExport page) {
+            if (!page.written && !page.place && !page.outside.empty() && !options.allowOutside) {
+                // asked before they go in
+                if (!AllowOutside(page.outside)) return;
+                WebExportOptions allowed = options;
+                allowed.allowOutside = true;
+                PublishBeside(target, allowed);
+                return;
+            }
+            if (!page.written && page.place)  // the game does not load: where, as a run says it
+                ShowLoadFailure(*page.place, FromWin(page.error), nullptr);
+            else if (!page.written)
+                Box(FromWin(page.error), QStringLiteral("Error"));
+            for (const std::string& name : page.missing)
+                Box(FromWin(kWebNoContinuationText) + QStringLiteral(": ") + FromWin(name),
+                    QStringLiteral("Warning"));
+        });
 }
 
 bool EditorWindow::AllowOutside(const std::vector<std::string>& files) {
@@ -205,6 +238,15 @@ bool EditorWindow::AllowOutside(const std::vector<std::string>& files) {
                              .arg(names.join(QLatin1Char('\n'))),
                          QStringLiteral("Опубликовать в HTML"),
                          {QStringLiteral("Публиковать"), QStringLiteral("Отмена")}) == 0;
+}
+
+std::optional<bool> EditorWindow::AskReplaceProtected(const std::string& target) {
+    if (CheckReplace(target, {}) != WriteRefusal::NotWritable) return false;
+    const int answer = platform_.Ask(
+        QStringLiteral("Файл %1 защищён от записи.\nЗаменить его?").arg(ShownFileName(target)),
+        QStringLiteral("Мирвол"), {QStringLiteral("&Заменить"), QStringLiteral("&Отмена")});
+    if (answer != 0) return std::nullopt;
+    return true;
 }
 
 void EditorWindow::ShowTemplate(QWidget* window) {

@@ -16,7 +16,6 @@
 
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "controller/controller.h"
@@ -50,7 +49,7 @@ std::string Absolute(const std::string& fileName) {
 bool TouchForAppend(const std::string& fileName) {
     std::error_code ec;
     if (std::filesystem::is_directory(fileName, ec)) return false;
-    return std::ofstream(fileName, std::ios::binary | std::ios::app).is_open();
+    return AppendToFile(fileName, {});
 }
 
 QString Character(char32_t c) { return QString::fromUcs4(&c, 1); }
@@ -368,6 +367,7 @@ void EditorWindow::SaveAs() {
         walkthrough ? QStringLiteral("walkthrough") : QStringLiteral("scn"));
     if (!chosen) return;
     const std::string fileName = Absolute(FileName(*chosen));
+    if (!AskReplaceProtected(fileName)) return;
     // The chosen name becomes current only once the text is in it.
     if (!SaveTo(fileName, KindOfName(fileName) == DocumentKind::Walkthrough ? DiskEncoding::Utf8
                                                                             : DiskEncoding::Cp866))

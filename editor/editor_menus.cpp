@@ -12,6 +12,7 @@
 #include "editor/editor_window.h"
 #include "editor/explore_runner.h"
 #include "editor/find_bar.h"
+#include "editor/background_task.h"
 #include "editor/outline_panel.h"
 
 namespace mirvol {
@@ -77,9 +78,12 @@ void EditorWindow::BuildScenarioMenu() {
     QAction* saveAs = Item(scenarios, QStringLiteral("Сохранить &как ..."), "SaveAS");
     saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     OnTriggered(saveAs, &EditorWindow::SaveAs);
-    OnTriggered(Item(scenarios, QStringLiteral("Ко&дировать"), "N13"), &EditorWindow::Encode);
-    OnTriggered(Item(scenarios, QStringLiteral("Опу&бликовать в HTML…"), "Publish"),
-                &EditorWindow::Publish);
+    QAction* encode = Item(scenarios, QStringLiteral("Ко&дировать"), "N13");
+    OnTriggered(encode, &EditorWindow::Encode);
+    QAction* publish = Item(scenarios, QStringLiteral("Опу&бликовать в HTML…"), "Publish");
+    OnTriggered(publish, &EditorWindow::Publish);
+    for (QAction* exporting : {encode, publish})  // one at a time
+        connect(task_, &BackgroundTask::RunningChanged, exporting, &QAction::setDisabled);
     QAction* check = Item(scenarios, QStringLiteral("&Проверить"), "Check");
     check->setShortcuts({QKeySequence(Qt::Key_F7), QKeySequence(Qt::CTRL | Qt::Key_B)});
     OnTriggered(check, &EditorWindow::Check);

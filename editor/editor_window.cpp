@@ -19,6 +19,7 @@
 #include <set>
 #include <system_error>
 
+#include "editor/background_task.h"
 #include "editor/code_editor.h"
 #include "editor/diagnostics_panel.h"
 #include "editor/explore_runner.h"
@@ -171,6 +172,8 @@ void EditorWindow::BuildControls() {
     connect(limit_, &TextLimitNote::Changed, this, &EditorWindow::ShowLineMarks);
     explore_ = new ExploreRunner(this);
     statusBar()->addPermanentWidget(explore_);
+    task_ = new BackgroundTask(this);
+    statusBar()->addPermanentWidget(task_);
     connect(explore_, &ExploreRunner::Finished, this,
             [this](std::vector<check::Diagnostic> found, const QString& summary,
                    const std::vector<check::ExploreFinding>& findings) {

@@ -49,6 +49,7 @@ class QWidget;
 
 namespace mirvol {
 
+class BackgroundTask;
 class CodeEditor;
 class FindBar;
 class DiagnosticsPanel;
@@ -59,6 +60,8 @@ class MapPanel;
 class OutlinePanel;
 class RecoveryFile;
 class TextLimitNote;
+struct EncodeResult;
+struct WebExportOptions;
 
 // What the templates use of the editor.
 class EditorServices {
@@ -202,6 +205,9 @@ public:
     // stopping at one that does not run to its end.
     void PlayTo(const std::vector<std::string>& commands);
 
+    // The encoding or page being written beside the window, if any.
+    BackgroundTask* Task() const { return task_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -231,8 +237,22 @@ private:
     // A game that does not load, in the diagnostics panel at its place (as a
     // run shows it); the cursor goes there when it is in the text shown.
     void ShowLoadFailure(const SourcePlace& place, const QString& text, const TextCopy* copy);
+    // Shows why the player would not load `scenario` (as a run shows it);
+    // false, showing nothing, when it loads.
+    bool RefuseUnloadable(const std::string& scenario);
+    // What an encoding did: a box, or the files packed in the status line.
+    void ShowEncoded(const EncodeResult& result);
+    // Writes the page beside the window (BackgroundTask), then shows what
+    // came of it; files outside the game's folder are asked about first.
+    void PublishBeside(const std::string& target, const WebExportOptions& options);
     // Asks whether files outside the game's folder may go into a page.
     bool AllowOutside(const std::vector<std::string>& files);
+    // Whether `target` may be written over, asking first when it is a file
+    // the user has no permission to write (the terminal programs refuse
+    // such a file): true when it is write-protected and the author said
+    // «Заменить», false when it is not write-protected, nothing when the
+    // author declined.
+    std::optional<bool> AskReplaceProtected(const std::string& target);
     void BuildControls();
     void CreatePanels();
     void RestoreLayout();
@@ -286,6 +306,7 @@ private:
     QLabel* status_ = nullptr;
     TextLimitNote* limit_ = nullptr;  // the text longer than the game reads
     ExploreRunner* explore_ = nullptr;
+    BackgroundTask* task_ = nullptr;  // an encoding or a page being written
     QWidget* roomTemplate_ = nullptr;
     QWidget* itemTemplate_ = nullptr;
     QWidget* actionTemplate_ = nullptr;

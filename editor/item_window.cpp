@@ -41,7 +41,10 @@ ItemWindow::ItemWindow(EditorServices& editor, QWidget* parent)
     QPushButton* add =
         Button("Button2", QStringLiteral("&Добавить"), 216, 440, 150, [this] { AddEntry(); });
     QPushButton* clear =
-        Button("Button3", QStringLiteral("&Очистить"), 374, 440, 150, [this] { Clear(); });
+        Button("Button3", QStringLiteral("&Очистить"), 374, 440, 150, [this] {
+        Clear();
+        FocusLabel();
+    });
     QPushButton* exit =
         Button("Button4", QStringLiteral("За&крыть"), 532, 440, 148, [this] { close(); });
 

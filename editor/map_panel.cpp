@@ -3,8 +3,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -12,7 +12,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSvgRenderer>
 #include <QThread>
@@ -22,9 +21,11 @@
 #include <utility>
 
 #include "check/world.h"
+#include "editor/background_task.h"
 #include "editor/code_editor.h"
 #include "editor/outline_panel.h"
 #include "platform/platform.h"
+#include "scenario/file_write.h"
 
 namespace mirvol {
 
@@ -78,7 +79,7 @@ private:
 
 MapPanel::MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent)
     : QWidget(parent), editor_(editor), platform_(platform), view_(new MapView(this)),
-      status_(new QLabel(this)) {
+      status_(new QLabel(this)), task_(new BackgroundTask(this)) {
     setObjectName(QStringLiteral("Map"));
     auto* scroll = new QScrollArea(this);
     scroll->setAccessibleName(QStringLiteral("Карта мира"));
@@ -93,6 +94,8 @@ MapPanel::MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent)
     tools->addWidget(save);
     status_->setWordWrap(true);  // a long status never widens the panel
     tools->addWidget(status_, 1);
+    tools->addWidget(task_);
+    connect(task_, &BackgroundTask::RunningChanged, save, &QPushButton::setDisabled);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(tools);
@@ -240,28 +243,45 @@ bool MapPanel::ClickAt(double x, double y) {
     return true;
 }
 
+namespace {
+
+// The picture as PNG bytes, at twice its size for a sharp picture; empty
+// when it cannot be drawn.  Touches no widget: it may run on any thread.
+QByteArray PngOfPicture(const std::string& svg, double width, double height) {
+    QImage image(qCeil(width * 2), qCeil(height * 2), QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    image.fill(Qt::white);
+    if (!svg.empty()) {
+        QSvgRenderer renderer(QByteArray::fromStdString(svg));
+        QPainter painter(&image);
+        renderer.render(&painter);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return {};  // in memory
+    return bytes;
+}
+
+bool WritePicture(const QString& path, const QByteArray& bytes) {
+    return ReplaceFile(FileName(path), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+// The picture drawn and written as PNG; false when either fails.
+bool WritePng(const QString& path, const std::string& svg, double width, double height) {
+    const QByteArray png = PngOfPicture(svg, width, height);
+    return !png.isEmpty() && WritePicture(path, png);
+}
+
+}  // namespace
+
 bool MapPanel::SaveSvg(const QString& path) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(picture_.svg.data(), static_cast<qint64>(picture_.svg.size())) ==
-            static_cast<qint64>(picture_.svg.size()) &&
-        file.commit())
-        return true;
+    if (WritePicture(path, QByteArray::fromStdString(picture_.svg))) return true;
     platform_.MessageBox(QStringLiteral("Не удалось сохранить файл %1").arg(path), QStringLiteral("Error"));
     return false;
 }
 
 bool MapPanel::SavePng(const QString& path) {
-    // Twice the size, for a sharp picture.
-    QImage image(qCeil(picture_.width * 2), qCeil(picture_.height * 2), QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    if (renderer_) {
-        QPainter painter(&image);
-        renderer_->render(&painter);
-    }
-    QSaveFile file(path);
-    if (!image.isNull() && file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit())
-        return true;
+    if (WritePng(path, picture_.svg, picture_.width, picture_.height)) return true;
     platform_.MessageBox(QStringLiteral("Не удалось сохранить файл %1").arg(path), QStringLiteral("Error"));
     return false;
 }
@@ -271,10 +291,21 @@ void MapPanel::Export() {
     const std::optional<QString> chosen =
         platform_.SaveFileName(QStringLiteral("*.svg *.png"), QStringLiteral("svg"));
     if (!chosen) return;
-    if (chosen->endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        SavePng(*chosen);
-    else
+    if (!chosen->endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
         SaveSvg(*chosen);
+        return;
+    }
+    const QString path = *chosen;
+    task_->Start<bool>(
+        QStringLiteral("Картинка сохраняется…"),
+        [path, svg = picture_.svg, width = picture_.width, height = picture_.height] {
+            return WritePng(path, svg, width, height);
+        },
+        [this, path](bool written) {
+            if (!written)
+                platform_.MessageBox(QStringLiteral("Не удалось сохранить файл %1").arg(path),
+                                     QStringLiteral("Error"));
+        });
 }
 
 }  // namespace mirvol

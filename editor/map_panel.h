@@ -22,6 +22,7 @@ class QSvgRenderer;
 
 namespace mirvol {
 
+class BackgroundTask;
 class CodeEditor;
 class MapView;
 class Platform;
@@ -63,6 +64,10 @@ public:
     bool SaveSvg(const QString& path);
     bool SavePng(const QString& path);
 
+    // "Сохранить картинку ...": a PNG is drawn beside the window (a large
+    // map takes seconds), shown by this task.
+    BackgroundTask* Task() const { return task_; }
+
     // Delay between the last change and the new layout.
     static constexpr int kDelayMs = 800;
 
@@ -82,6 +87,7 @@ private:
     Platform& platform_;
     MapView* view_;
     QLabel* status_;
+    BackgroundTask* task_;
     QTimer timer_;
     QTimer budget_;      // runs while the newest layout is awaited
     int generation_ = 0;  // of the newest text read

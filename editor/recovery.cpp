@@ -3,14 +3,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include <signal.h>
 #include <unistd.h>
+
+#include "engine/files.h"
+#include "platform/platform.h"
+#include "scenario/file_write.h"
 
 namespace mirvol {
 
@@ -25,9 +30,10 @@ const QString kSuffix = QStringLiteral(".txt");
 bool Running(qint64 pid) {
     if (pid <= 0 || pid == ::getpid()) return pid == ::getpid();
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
+    std::string bytes;
+    if (ReadFileBytes("/proc/" + std::to_string(pid) + "/stat", bytes, FileUse::Recovery) != ReadStatus::Read)
+        return true;
+    const QByteArray line = QByteArray::fromStdString(bytes);
     const qsizetype name = line.lastIndexOf(')');  // the state follows the name
     const char state = name >= 0 && name + 2 < line.size() ? line.at(name + 2) : 'R';
     return state != 'Z' && state != 'X';
@@ -41,20 +47,24 @@ QString BesidePath(const QString& scenario) {
 
 bool Write(const QString& path, const QByteArray& head, const QString& scenario, const QString& text) {
     if (!QDir().mkpath(QFileInfo(path).path())) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(head);
-    file.write(scenario.toUtf8() + '\n');
-    file.write(text.toUtf8());
-    return file.commit();
+    const QByteArray bytes = head + scenario.toUtf8() + '\n' + text.toUtf8();
+    return ReplaceFile(FileName(path),
+                       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+// The whole recovery file; nothing when it cannot be read.
+std::optional<QByteArray> ReadKept(const QString& path) {
+    std::string bytes;
+    if (ReadFileBytes(FileName(path), bytes, FileUse::Recovery) != ReadStatus::Read) return std::nullopt;
+    return QByteArray::fromStdString(bytes);
 }
 
 // A leftover from the file's bytes after its process's line, if any.
-void Take(std::vector<RecoveryFile::Leftover>& found, QFile& file, const QByteArray& bytes) {
+void Take(std::vector<RecoveryFile::Leftover>& found, const QString& path, const QByteArray& bytes) {
     const qsizetype end = bytes.indexOf('\n');
     if (end < 0) return;
-    found.push_back({file.fileName(), QString::fromUtf8(bytes.left(end)),
-                     QString::fromUtf8(bytes.mid(end + 1)), QFileInfo(file).lastModified()});
+    found.push_back({path, QString::fromUtf8(bytes.left(end)),
+                     QString::fromUtf8(bytes.mid(end + 1)), QFileInfo(path).lastModified()});
 }
 
 void FindInFolder(std::vector<RecoveryFile::Leftover>& found, const QString& path) {
@@ -64,20 +74,21 @@ void FindInFolder(std::vector<RecoveryFile::Leftover>& found, const QString& pat
         const qint64 pid = name.mid(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size())
                                .toLongLong(&number);
         if (!number || Running(pid)) continue;
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) Take(found, file, file.readAll());
+        const QString file = folder.filePath(name);
+        if (const std::optional<QByteArray> bytes = ReadKept(file)) Take(found, file, *bytes);
     }
 }
 
 void FindBeside(std::vector<RecoveryFile::Leftover>& found, const QString& scenario) {
-    QFile file(BesidePath(scenario));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
+    const QString path = BesidePath(scenario);
+    const std::optional<QByteArray> kept = ReadKept(path);
+    if (!kept) return;
+    const QByteArray& bytes = *kept;
     const qsizetype end = bytes.indexOf('\n');
     bool number = false;
     const qint64 pid = bytes.left(std::max<qsizetype>(end, 0)).toLongLong(&number);
     if (end < 0 || !number || Running(pid)) return;
-    Take(found, file, bytes.mid(end + 1));
+    Take(found, path, bytes.mid(end + 1));
 }
 
 }  // namespace

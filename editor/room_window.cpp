@@ -36,7 +36,10 @@ RoomWindow::RoomWindow(EditorServices& editor, QWidget* parent)
     QPushButton* addAndClose =
         Button("Button4", QStringLiteral("Добавить и &закрыть"), 420, 316, 260, [this] { AddAndClose(); });
     QPushButton* add = Button("Button1", QStringLiteral("&Добавить"), 420, 350, 84, [this] { AddEntry(); });
-    QPushButton* clear = Button("Button2", QStringLiteral("&Очистить"), 508, 350, 84, [this] { Clear(); });
+    QPushButton* clear = Button("Button2", QStringLiteral("&Очистить"), 508, 350, 84, [this] {
+        Clear();
+        FocusLabel();
+    });
     QPushButton* exit = Button("Button3", QStringLiteral("В&ыход"), 596, 350, 84, [this] { close(); });
 
     QWidget* order[] = {label_,         description_,  directions_[0], directions_[1],

@@ -55,6 +55,15 @@ bool TemplateWindow::AddEntry() {
     return result == AddResult::Added;
 }
 
+void TemplateWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FocusLabel();
+}
+
+void TemplateWindow::FocusLabel() {
+    if (auto* label = client_->findChild<QLineEdit*>(QStringLiteral("Edit1"))) label->setFocus();
+}
+
 void TemplateWindow::AddAndClose() {
     const bool added = AddEntry();
     close();

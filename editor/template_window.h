@@ -45,6 +45,12 @@ public:
     virtual void Clear() = 0;
 
 protected:
+    // Shown, the window takes the keys in its label field: the author types
+    // the new entry's label first.
+    void showEvent(QShowEvent* event) override;
+    // The label field takes the keys.
+    void FocusLabel();
+
     // A hidden window with the caption and a client area of the given size.
     TemplateWindow(EditorServices& editor, const QString& caption, int width, int height,
                    QWidget* parent);

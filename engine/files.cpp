@@ -62,6 +62,7 @@ std::size_t ReadLimit(FileUse use) {
         case FileUse::Walkthrough: return kMaxWalkthroughBytes;
         case FileUse::Save: return kMaxSaveBytes;
         case FileUse::Page: return kMaxPageBytes;
+        case FileUse::Recovery: return kMaxRecoveryBytes;
     }
     return kMaxScenarioBytes;
 }

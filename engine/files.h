@@ -34,6 +34,7 @@ enum class FileUse {
     Walkthrough,  // a script of commands and expectations
     Save,         // a saved game
     Page,         // the web player's page that a game is published into
+    Recovery,     // the editor's unsaved text, kept against a crash (UTF-8)
 };
 
 // The largest file read as a scenario: far more than the game's text can
@@ -42,6 +43,8 @@ inline constexpr std::size_t kMaxScenarioBytes = 10 * 1024 * 1024;
 inline constexpr std::size_t kMaxWalkthroughBytes = 16 * 1024 * 1024;
 inline constexpr std::size_t kMaxSaveBytes = 1024 * 1024;
 inline constexpr std::size_t kMaxPageBytes = 64 * 1024 * 1024;
+// A scenario's text in UTF-8 takes up to twice its bytes, and edits grow it.
+inline constexpr std::size_t kMaxRecoveryBytes = 4 * kMaxScenarioBytes;
 
 // The limit of a use, in bytes.
 std::size_t ReadLimit(FileUse use);

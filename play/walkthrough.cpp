@@ -12,7 +12,9 @@
 #include "engine/files.h"
 #include "engine/labels.h"
 #include "engine/loader.h"
+#include "engine/output.h"
 #include "engine/reader.h"
+#include "engine/snapshot.h"
 #include "play/script.h"
 #include "engine/state.h"
 #include "play/transcript.h"
@@ -152,6 +154,12 @@ int CheckWalkthroughs(const std::vector<std::string>& files, std::ostream& out) 
     out << passed << " checks passed, " << failed << " failed\n";
     out.flush();
     return failed;
+}
+
+int CheckWalkthroughsBesideGame(const std::vector<std::string>& files, std::ostream& out) {
+    RecordingDisplay aside;  // each walkthrough's game has a display of its own
+    const GameAside game(aside);
+    return CheckWalkthroughs(files, out);
 }
 
 }  // namespace mirvol

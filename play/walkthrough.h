@@ -34,4 +34,9 @@ std::optional<std::string> CheckExpectLine(std::string_view line, const Recordin
 // same from any working folder.  Answers the number of failures.
 int CheckWalkthroughs(const std::vector<std::string>& files, std::ostream& out);
 
+// CheckWalkthroughs beside a game in progress (the editor's game window):
+// the game and the display its output goes to are set aside while the
+// walkthroughs play and put back after, as they were (GameAside).
+int CheckWalkthroughsBesideGame(const std::vector<std::string>& files, std::ostream& out);
+
 }  // namespace mirvol

@@ -253,6 +253,11 @@ EncodeResult EncodeScenarioReport(const std::string& source, const std::string& 
     return Encode(source, target, true, writeProtected);
 }
 
+EncodeResult EncodeCheckedScenario(const std::string& source, const std::string& target,
+                                   bool writeProtected) {
+    return Encode(source, target, false, writeProtected);
+}
+
 bool EncodeScenario(const std::string& source, const std::string& target) {
     return Encode(source, target, false, false).ok;
 }

@@ -83,6 +83,13 @@ EncodedScenario EncodeInMemory(const std::string& source);
 EncodeResult EncodeScenarioReport(const std::string& source, const std::string& target,
                                   bool writeProtected = false);
 
+// EncodeScenarioReport for a scenario the caller has just seen the player
+// load (LoadFailureOf, game_files.h): it is not loaded again, and no game
+// state is touched, so the encoding may run on a thread other than the
+// game's.
+EncodeResult EncodeCheckedScenario(const std::string& source, const std::string& target,
+                                   bool writeProtected = false);
+
 // Encodes as EncodeScenarioReport does, without first loading the scenario
 // as the player would: any text is packed, a game or not.  True when the
 // target was written.

@@ -131,7 +131,8 @@ WebExport ExportWebPage(const std::string& game, const std::string& runtime,
         result.error = kWebNoGameText;
         return result;
     }
-    if (const std::optional<LoadFailure> refused = LoadFailureOf(game)) {
+    if (const std::optional<LoadFailure> refused =
+            options.loadChecked ? std::nullopt : LoadFailureOf(game)) {
         result.error = refused->text;
         result.place = refused->place;
         return result;

@@ -85,6 +85,10 @@ struct WebExportOptions {
     bool allowOutside = false;    // files outside the game's folder may go in
     bool writeProtected = false;  // a target without write permission may be replaced
     WebPageUse use = WebPageUse::Published;
+    // The caller has just seen the player load the game (LoadFailureOf,
+    // game_files.h): it is not loaded again, and no game state is touched,
+    // so the export may run on a thread other than the game's.
+    bool loadChecked = false;
 };
 
 // Publishes `game` as the page `target`, with the runtime page `runtime`.

@@ -429,5 +429,47 @@ TEST_F(SaveGameTest, RecordingWritesTheWalkthrough) {
     EXPECT_FALSE(game.StartRecording("no-such-folder/rec.walkthrough"));
 }
 
+// A copy of the text run for the scenario it was made from (the editor runs
+// a read-only or converted text from memory) is saved, recorded and loaded
+// as that scenario: the copy's own name is written nowhere.
+TEST_F(SaveGameTest, ACopyRunForTheScenarioIsSavedUnderItsName) {
+    std::filesystem::create_directory("copy");
+    WriteScenario("copy/game.scn", kGame);
+    ASSERT_TRUE(game.RunAfresh("copy/game.scn", ".", "game.scn"));
+    const std::string shown = AbsoluteName("game.scn");
+    EXPECT_EQ(game.ShownScenarioFile(), shown);
+    WriteScenario("game.scn", kOther);  // the file on disk is not what plays
+    const std::string disk = ReadAll("game.scn");
+    ASSERT_TRUE(game.StartRecording("rec.walkthrough"));
+    Play({"взять ключ"});
+    ASSERT_TRUE(game.SaveGame("game.sav"));
+    const State atSave = Now();
+    SavedGame saved;
+    ASSERT_TRUE(ParseSavedGame(ReadAll("game.sav"), saved));
+    EXPECT_EQ(saved.scenarioFile, shown);
+    EXPECT_EQ(saved.playingFile, shown);
+    EXPECT_EQ(ReadAll("game.sav").find("copy"), std::string::npos);
+    // Loaded from a continuation: the copy is read again, not the disk file.
+    Play({"вниз"});
+    ASSERT_EQ(Now().file, "part2.scn");
+    out.boxes.clear();
+    ASSERT_TRUE(game.LoadGame("game.sav"));
+    EXPECT_TRUE(out.boxes.empty());
+    EXPECT_EQ(Now(), atSave);
+    game.StopRecording();
+    const std::string recorded = ReadAll("rec.walkthrough");
+    EXPECT_NE(recorded.find("\n:run game.scn\n"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("copy"), std::string::npos) << recorded;
+    // The scenario it stands for is a file of the game: never saved over.
+    out.boxes.clear();
+    EXPECT_FALSE(game.SaveGame("game.scn"));
+    EXPECT_EQ(ReadAll("game.scn"), disk);
+    // "Сыграть ещё раз" goes on as the same scenario; a new game is itself.
+    ASSERT_TRUE(game.PlayAgain());
+    EXPECT_EQ(game.ShownScenarioFile(), shown);
+    ASSERT_TRUE(game.RunFromEditor("other.scn"));
+    EXPECT_EQ(game.ShownScenarioFile(), AbsoluteName("other.scn"));
+}
+
 }  // namespace
 }  // namespace mirvol::testing

@@ -15,6 +15,7 @@
 #include "editor/code_editor.h"
 #include "editor/diagnostics_panel.h"
 #include "scenario/web_page.h"
+#include "editor/background_task.h"
 #include "tests/editor/fixture.h"
 
 namespace mirvol::testing {
@@ -238,6 +239,8 @@ private slots:
             f.platform.answers.push_back(f.Path("game.html"));
             f.platform.choices.push_back(answer);
             f.Editor().findChild<QAction*>(QStringLiteral("Publish"))->trigger();
+            f.Editor().Task()->Wait();
+            if (answer == 0) f.Editor().Task()->Wait();  // asked, then written
             QCOMPARE(f.platform.boxes, QStringList{});
             QCOMPARE(QFileInfo::exists(f.Path("game.html")), answer == 0);
         }

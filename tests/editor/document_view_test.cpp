@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "controller/savegame.h"
 #include "editor/diagnostics_panel.h"
 #include "editor/ending_view.h"
 #include "editor/item_window.h"
@@ -54,6 +55,11 @@ class DocumentViewTest : public QObject {
 
     QPlainTextEdit* Memo() { return f.Editor().TextArea(); }
     void Open(const QString& path) { f.Editor().OpenFile(path); }
+    void Command(const QString& command) {
+        auto* field = f.Game().findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        field->setText(command);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
     ino_t Inode(const QString& path) {
         struct stat st {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
@@ -103,6 +109,48 @@ private slots:
         const QStringList rows = f.Editor().Diagnostics()->Rows();
         QVERIFY2(!rows.isEmpty() && rows[0].startsWith(QStringLiteral("ro.scn:")), qPrintable(rows.join('\n')));
         QCOMPARE(f.ReadFile(f.Path("ro.scn")), disk);
+        QVERIFY2(f.platform.boxes.isEmpty(), qPrintable(f.platform.boxes.join('\n')));
+    }
+
+    // A game run from memory is saved under the scenario's own name, not
+    // the copy's, and loads back.
+    void aGameRunFromMemoryIsSavedUnderTheScenariosName() {
+        f.WriteFile(f.Path("ro.scn"), "#зал\n СЕВЕР кухня\n#кухня\n ЮГ зал\n; ☺\n");
+        Open(f.Path("ro.scn"));
+        QVERIFY(!f.Editor().ReadOnlyReason().isEmpty());
+        f.platform.boxes.clear();  // the note that it is read-only
+        f.Editor().Run();
+        QVERIFY(f.Game().isVisible());
+        Command(QStringLiteral("север"));
+        f.platform.answers.push_back(f.Path("ro.sav"));
+        f.Game().SaveGame();
+        SavedGame saved;
+        QVERIFY(ParseSavedGame(f.ReadFile(f.Path("ro.sav")).toStdString(), saved));
+        QCOMPARE(QString::fromStdString(saved.scenarioFile), f.Path("ro.scn"));
+        QCOMPARE(QString::fromStdString(saved.playingFile), f.Path("ro.scn"));
+        Command(QStringLiteral("юг"));
+        f.platform.answers.push_back(f.Path("ro.sav"));
+        f.Game().LoadGame();
+        QVERIFY2(f.platform.boxes.isEmpty(), qPrintable(f.platform.boxes.join('\n')));
+        QCOMPARE(f.Pane(kMainPaneId).value(0), QStringLiteral("КУХНЯ"));
+    }
+
+    // «Проверить прохождение…» plays beside a game in the game window: the
+    // game, its panes and its next command are as they were.
+    void aWalkthroughCheckLeavesTheGameAlone() {
+        f.RunFromEditor("#зал\n СЕВЕР кухня\n#кухня\n ЮГ зал\n");
+        Command(QStringLiteral("север"));
+        const QStringList panes = f.Pane(kMainPaneId);
+        f.WriteFile(f.Path("other.scn"), f.Scenario("#поле\n ВОСТОК лес\n#лес\n"));
+        f.WriteFile(f.Path("other.walkthrough"), ":run other.scn\nвосток\n:expect location лес\n");
+        f.platform.answers.push_back(f.Path("other.walkthrough"));
+        f.Trigger("CheckWalkthrough");
+        QCOMPARE(f.Editor().Diagnostics()->Summary(),
+                 QStringLiteral("Прохождение other.walkthrough: проверок выполнено 1, нарушено 0."));
+        QVERIFY(f.Game().isVisible());
+        QCOMPARE(f.Pane(kMainPaneId), panes);
+        Command(QStringLiteral("юг"));
+        QCOMPARE(f.Pane(kMainPaneId).value(0), QStringLiteral("ЗАЛ"));
         QVERIFY2(f.platform.boxes.isEmpty(), qPrintable(f.platform.boxes.join('\n')));
     }
 

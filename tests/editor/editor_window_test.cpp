@@ -13,6 +13,7 @@
 
 #include "engine/cp1251.h"
 #include "scenario/web_page.h"
+#include "editor/background_task.h"
 #include "tests/editor/fixture.h"
 
 namespace mirvol::testing {
@@ -286,6 +287,7 @@ private slots:
         f.Editor().TextArea()->setPlainText(QStringLiteral("#зал\n ВНИЗ продолжение \"next.scn\""));
         f.platform.answers.push_back(f.Path("game.html"));
         Press("Publish");
+        f.Editor().Task()->Wait();
         QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("save *.html html")});
         QCOMPARE(f.ReadFile(f.Path("noname.scn")),
                  f.Scenario("#зал\n ВНИЗ продолжение \"next.scn\"\n"));
@@ -306,6 +308,7 @@ private slots:
         f.WriteFile(f.Path("noname.scn"), "#a\r\n");
         f.platform.answers.push_back(f.Path("out.scc"));
         Press("N13");
+        f.Editor().Task()->Wait();
         QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("save *.scc scc")});
         QVERIFY(f.ReadFile(f.Path("out.scc")).startsWith("ESC"));
         QCOMPARE(f.ReadFile(f.Path("out.scc")).size(), 3 + 4);
@@ -313,6 +316,7 @@ private slots:
         // Never over the scenario itself.
         f.platform.answers.push_back(f.Path("noname.scn"));
         Press("N13");
+        f.Editor().Task()->Wait();
         QCOMPARE(f.platform.boxes.size(), 1);
         QVERIFY(f.platform.boxes[0].startsWith(QStringLiteral("Error: ")));
         QCOMPARE(f.ReadFile(f.Path("noname.scn")), QByteArray("#a\r\n"));

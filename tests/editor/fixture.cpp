@@ -76,4 +76,20 @@ std::vector<std::function<QObject*()>>& TestObjects() {
     return objects;
 }
 
+void TypeKeys(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            QTest::keyClick(widget, Qt::Key_Return);
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Click, widget, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+    }
+}
+
+void PressMnemonic(QWidget* widget, QChar letter) {
+    QTest::sendKeyEvent(QTest::Click, widget, static_cast<Qt::Key>(letter.toUpper().unicode()),
+                        QString(letter.toLower()), Qt::AltModifier);
+}
+
 }  // namespace mirvol::testing

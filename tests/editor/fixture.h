@@ -62,6 +62,13 @@ private:
     std::unique_ptr<AppWindows> windows_;
 };
 
+// Types `text` into `widget` key by key, as a keyboard would: any letter,
+// Cyrillic ones too (QTest::keyClicks sends Latin-1 alone).
+void TypeKeys(QWidget* widget, const QString& text);
+
+// Presses Alt and `letter` (a mnemonic, the letter after a "&") in `widget`.
+void PressMnemonic(QWidget* widget, QChar letter);
+
 // The child process of the recovery test: never returns, it is killed.
 int RecoveryChild();
 

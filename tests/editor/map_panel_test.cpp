@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "editor/background_task.h"
 #include "editor/code_editor.h"
 #include "editor/map_panel.h"
 #include "tests/editor/fixture.h"
@@ -112,6 +113,7 @@ private slots:
         QFETCH(QString, name);
         f.platform.answers.push_back(f.Path(name));
         f.Editor().findChild<QPushButton*>(QStringLiteral("MapExport"))->click();
+        Map()->Task()->Wait();  // a PNG is drawn beside the window
         QCOMPARE(f.platform.dialogs, QStringList{QStringLiteral("save *.svg *.png svg")});
         const QByteArray bytes = f.ReadFile(f.Path(name));
         if (name.endsWith(QStringLiteral(".svg"))) {

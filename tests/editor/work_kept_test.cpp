@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "editor/recovery.h"
+#include "editor/background_task.h"
 #include "tests/editor/fixture.h"
 
 namespace mirvol::testing {
@@ -174,6 +175,7 @@ private slots:
         f.Editor().TextArea()->setPlainText(QStringLiteral("#a\n#b\n"));
         f.platform.answers.push_back(f.Path("out.scc"));
         f.Editor().Encode();
+        f.Editor().Task()->Wait();
         QCOMPARE(f.ReadFile(f.Path("noname.scn")), QByteArray("#a\r\n#b\r\n"));
         QCOMPARE(f.ReadFile(f.Path("out.scc")).size(), 3 + 8);
         QVERIFY(f.platform.boxes.isEmpty());

@@ -87,6 +87,15 @@ const std::vector<DoorRow>& Doors() {
          [](const std::string& file) { return Said{0, Play({":run " + file})}; },
          {0, "Не открыть файл"},
          {0, "Нет локаций"}},
+        {"an include",
+         [](const std::string& file) {
+             std::ofstream("including.scn", std::ios::binary) << "#a\r\n^" << file << "\r\n";
+             const Said said{0, Play({":run including.scn"})};
+             fs::remove("including.scn");
+             return said;
+         },
+         {0, "Не могу загрузить библиотеку"},
+         {0, "Сценарий длиннее"}},  // read only as far as the game's text holds
         {":load",
          [](const std::string& file) { return Said{0, Play({":run game.scn", ":load " + file})}; },
          {0, "Не удалось прочитать файл сохранения."},
