@@ -22,6 +22,7 @@
 
 #include "editor/app_windows.h"
 #include "editor/code_editor.h"
+#include "editor/ending_view.h"
 #include "editor/map_panel.h"
 #include "editor/outline_panel.h"
 #include "tests/platform/scripted_platform.h"
@@ -62,7 +63,9 @@ int main(int argc, char** argv) {
     windows.Editor().show();
     platform.answers.push_back(copy);
     windows.Editor().OpenScenario();
-    for (QDockWidget* dock : windows.Editor().findChildren<QDockWidget*>()) dock->show();
+    // The outline and the map; the ending panel only when a game has ended.
+    for (QDockWidget* dock : windows.Editor().findChildren<QDockWidget*>())
+        if (!qobject_cast<mirvol::EndingView*>(dock)) dock->show();
     windows.Editor().Outline()->Refresh();
     windows.Editor().Map()->Refresh();
     windows.Editor().GoToLine(1);
