@@ -89,11 +89,8 @@ std::string EscapeText(std::string_view win) {
     return out;
 }
 
-void WriteBlock(std::ostream& out, std::string_view line, const RecordingDisplay& shown) {
-    // The block is put together first and written at once: one call to the
-    // stream instead of several for every line of every pane.
-    std::string block;
-    block.reserve(4096);
+void AppendBlock(std::string& block, std::string_view line, const RecordingDisplay& shown) {
+    block.reserve(block.size() + 4096);
     block += "> ";
     block += line;
     block += '\n';
@@ -113,17 +110,36 @@ void WriteBlock(std::ostream& out, std::string_view line, const RecordingDisplay
     block += "[window] ";
     block += shown.windowShown ? "shown" : "hidden";
     block += '\n';
+}
+
+void WriteBlock(std::ostream& out, std::string_view line, const RecordingDisplay& shown) {
+    // The block is put together first and written at once: one call to the
+    // stream instead of several for every line of every pane.
+    std::string block;
+    AppendBlock(block, line, shown);
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
 
-bool WriteAuthorLine(std::ostream& out, std::string_view line, const RecordingDisplay& shown) {
+bool AppendAuthorLine(std::string& out, std::string_view line, const RecordingDisplay& shown) {
     if (IsCommentLine(line)) return true;
     if (!IsExpectLine(line)) return false;
-    out << "> " << line << '\n';
-    if (const auto found = CheckExpectLine(line, shown))
-        out << "[expect] FAILED: " << *found << '\n';
-    else
-        out << "[expect] ok\n";
+    out += "> ";
+    out += line;
+    out += '\n';
+    if (const auto found = CheckExpectLine(line, shown)) {
+        out += "[expect] FAILED: ";
+        out += *found;
+        out += '\n';
+    } else {
+        out += "[expect] ok\n";
+    }
+    return true;
+}
+
+bool WriteAuthorLine(std::ostream& out, std::string_view line, const RecordingDisplay& shown) {
+    std::string text;
+    if (!AppendAuthorLine(text, line, shown)) return false;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
     return true;
 }
 
@@ -135,11 +151,17 @@ bool ReadScriptLine(std::istream& in, std::string& line) {
 
 TranscriptSession::TranscriptSession() : game_(display_) {}
 
-void TranscriptSession::Play(const std::string& line, std::ostream& out) {
-    if (WriteAuthorLine(out, line, display_)) return;
+void TranscriptSession::Play(const std::string& line, std::string& out) {
+    if (AppendAuthorLine(out, line, display_)) return;
     display_.ClearBoxes();
     PerformScriptLine(game_, ParseScriptLine(line));
-    WriteBlock(out, line, display_);
+    AppendBlock(out, line, display_);
+}
+
+void TranscriptSession::Play(const std::string& line, std::ostream& out) {
+    std::string block;
+    Play(line, block);
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }
 
 void PlayTranscript(std::istream& in, std::ostream& out, const std::string& scenario) {

@@ -22,12 +22,15 @@ std::string PlaceText(const SourcePlace& place);
 
 // The block of one script line: "> " and the line, "! caption: text" for
 // each box in `shown` (followed by "!@ " and its place when it has one),
-// the panes with their headers, the window's state.
+// the panes with their headers, the window's state.  Appended to `block`,
+// or written to `out` at once.
+void AppendBlock(std::string& block, std::string_view line, const RecordingDisplay& shown);
 void WriteBlock(std::ostream& out, std::string_view line, const RecordingDisplay& shown);
 
 // An author's line that plays nothing: a ";;" comment prints nothing, an
 // ":expect" line its echo and "[expect] ok" or "[expect] FAILED: " and what
-// was found.  False for any other line.
+// was found.  False for any other line (nothing is written then).
+bool AppendAuthorLine(std::string& out, std::string_view line, const RecordingDisplay& shown);
 bool WriteAuthorLine(std::ostream& out, std::string_view line, const RecordingDisplay& shown);
 
 // One scripted game window: a recording display and the controller on it.
@@ -37,8 +40,10 @@ class TranscriptSession {
 public:
     TranscriptSession();
 
-    // Carries out one script line (UTF-8, without its line end) and writes
-    // its block to `out`.
+    // Carries out one script line (UTF-8, without its line end) and appends
+    // its block to `out`, or writes it to the stream in one piece.  The web
+    // page plays through the string form and links no streams.
+    void Play(const std::string& line, std::string& out);
     void Play(const std::string& line, std::ostream& out);
 
 private:

@@ -8,7 +8,6 @@
 // gives the terminal player's transcript.
 #include <emscripten/emscripten.h>
 
-#include <sstream>
 #include <string>
 
 #include "play/transcript.h"
@@ -28,9 +27,8 @@ extern "C" {
 
 // Carries out one script line (UTF-8) and answers its block (UTF-8).
 EMSCRIPTEN_KEEPALIVE const char* mirvol_play_line(const char* line) {
-    std::ostringstream out;
-    Session().Play(line, out);
-    lastBlock = out.str();
+    lastBlock.clear();
+    Session().Play(line, lastBlock);
     return lastBlock.c_str();
 }
 

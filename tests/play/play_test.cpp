@@ -90,6 +90,37 @@ TEST(EscapeTextTest, ControlBytesBackslashAndCyrillic) {
     }
 }
 
+// The web page plays into a string, the terminal into a stream: the same
+// lines give the same bytes either way, author lines and boxes included.
+TEST(TranscriptSessionTest, StringAndStreamGiveTheSameBlocks) {
+    const fs::path examples = MIRVOL_EXAMPLES;
+    std::vector<std::string> lines;
+    std::istringstream walkthrough(ReadFile(examples / "lighthouse.walkthrough"));
+    for (std::string line; ReadScriptLine(walkthrough, line);)
+        lines.push_back(line.rfind(":run ", 0) == 0 ? ":run " + (examples / line.substr(5)).string() : line);
+    lines.insert(lines.end(), {"плясать", ":expect location нигде", ":close", "север"});
+
+    // One session at a time: the game is the process's one.
+    std::vector<std::string> blocks;
+    {
+        TranscriptSession session;
+        for (const std::string& line : lines) session.Play(line, blocks.emplace_back());
+    }
+    std::string all;
+    TranscriptSession session;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        std::ostringstream one;
+        session.Play(lines[i], one);
+        EXPECT_EQ(blocks[i], one.str());
+        all += blocks[i];
+    }
+    EXPECT_EQ(all.find("FAILED"), all.rfind("FAILED"));  // only the added one
+    EXPECT_NE(all.find("[expect] FAILED"), std::string::npos);
+    EXPECT_NE(all.find("[expect] ok"), std::string::npos);
+    EXPECT_EQ(all.find(";;"), std::string::npos);
+}
+
 TEST(ParseScriptLineTest, Kinds) {
     struct Case {
         const char* id;

@@ -300,12 +300,12 @@ TEST_F(BrowserTest, PublishedPageIgnoresTheWalkthroughHook) {
     EXPECT_EQ(loaded.find("FAILED"), std::string::npos) << loaded;
 }
 
-// The example's page: under 1 MB; opened plainly it shows the first
+// The example's page: under 500 KB; opened plainly it shows the first
 // location; its script notes when it did, counted from the navigation.
 TEST_F(BrowserTest, ExamplePageShowsItsFirstLocation) {
     const fs::path page = Export(MIRVOL_EXAMPLES, "lighthouse.scn", true);
     const auto size = fs::file_size(page);
-    EXPECT_LT(size, 1000u * 1000u);
+    EXPECT_LT(size, 500u * 1000u);
     const auto started = std::chrono::steady_clock::now();
     const std::string dom = Browse(page, "");
     const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
