@@ -13,17 +13,38 @@
 
 namespace mirvol {
 
-AppWindows::AppWindows(Platform& platform, EditorStart start)
-    : editor_(std::make_unique<EditorWindow>(platform, start)),
-      room_(std::make_unique<RoomWindow>(*editor_)),
-      item_(std::make_unique<ItemWindow>(*editor_)),
-      action_(std::make_unique<ActionWindow>(*editor_)),
-      game_(std::make_unique<GameWindow>(platform)) {
-    for (QWidget* window : {static_cast<QWidget*>(room_.get()), static_cast<QWidget*>(item_.get()),
-                            static_cast<QWidget*>(action_.get()),
-                            static_cast<QWidget*>(game_.get())})
+namespace {
+
+// Makes a window other than the editor on the first call: closing it never
+// ends the program.
+template <typename Window, typename... Args>
+Window& MadeOnce(std::unique_ptr<Window>& window, Args&... args) {
+    if (!window) {
+        window = std::make_unique<Window>(args...);
         window->setAttribute(Qt::WA_QuitOnClose, false);
-    editor_->Connect(room_.get(), item_.get(), action_.get(), &game_->Controller());
+    }
+    return *window;
+}
+
+}  // namespace
+
+AppWindows::AppWindows(Platform& platform, EditorStart start)
+    : platform_(platform), editor_(std::make_unique<EditorWindow>(platform, start)) {
+    editor_->Connect({[this] { return static_cast<QWidget*>(&Room()); },
+                      [this] { return static_cast<QWidget*>(&Item()); },
+                      [this] { return static_cast<QWidget*>(&Action()); },
+                      [this] { return &Game().Controller(); }});
+}
+
+RoomWindow& AppWindows::Room() { return MadeOnce(room_, *editor_); }
+
+ItemWindow& AppWindows::Item() { return MadeOnce(item_, *editor_); }
+
+ActionWindow& AppWindows::Action() { return MadeOnce(action_, *editor_); }
+
+GameWindow& AppWindows::Game() {
+    if (game_) return *game_;
+    MadeOnce(game_, platform_);
     game_->SetAnchor(editor_.get());
 
     ending_ = new EndingView(editor_.get());
@@ -36,6 +57,12 @@ AppWindows::AppWindows(Platform& platform, EditorStart start)
     });
     QObject::connect(game_.get(), &GameWindow::GameShown, ending_, &QWidget::hide);
     QObject::connect(ending_, &EndingView::PlayAgain, game_.get(), &GameWindow::PlayAgain);
+    return *game_;
+}
+
+EndingView& AppWindows::Ending() {
+    Game();
+    return *ending_;
 }
 
 namespace {
@@ -74,9 +101,10 @@ QWidget& AppWindows::OpenArgument(const QString& path) {
     }
     const std::string fileName = FileName(QFileInfo(path).absoluteFilePath());
     const std::string folder = std::filesystem::path(fileName).parent_path().string();
-    if (!game_->Controller().RunAfresh(fileName, folder)) return *editor_;
-    game_->installEventFilter(new EditorOnGameHide(game_.get(), editor_.get()));
-    return *game_;
+    GameWindow& game = Game();
+    if (!game.Controller().RunAfresh(fileName, folder)) return *editor_;
+    game.installEventFilter(new EditorOnGameHide(&game, editor_.get()));
+    return game;
 }
 
 // The game window goes first: it releases the scenario text.

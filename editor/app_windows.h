@@ -1,9 +1,10 @@
-// The program's five windows, created once at start-up in this order: the
-// editor (the main window), the room, item and action templates, and the
-// game window.  Only the editor is ever shown by start-up; closing it ends
-// the program, closing any other only hides it.  The game window opens
-// beside the editor, and the end of a game stays readable in the editor's
-// "Игра окончена" panel.
+// The program's five windows: the editor (the main window), the room, item
+// and action templates, and the game window.  Only the editor is made at
+// start-up; each other window is made when it is first wanted (its menu
+// item, a run, an accessor below), so that start-up draws the editor alone.
+// Closing the editor ends the program, closing any other only hides it.
+// The game window opens beside the editor, and the end of a game stays
+// readable in the editor's "Игра окончена" panel, made with the game window.
 #pragma once
 
 #include <memory>
@@ -20,7 +21,7 @@ namespace mirvol {
 
 class AppWindows {
 public:
-    // Creates the windows, all hidden; the editor starts with "noname.scn",
+    // Creates the editor, hidden; it starts with "noname.scn",
     // created empty in the working directory, or with no scenario.
     explicit AppWindows(Platform& platform, EditorStart start = EditorStart::NewScenario);
     ~AppWindows();
@@ -34,20 +35,22 @@ public:
     // Answers the window shown.
     QWidget& OpenArgument(const QString& path);
 
+    // The windows, each made hidden on the first call.
     EditorWindow& Editor() { return *editor_; }
-    RoomWindow& Room() { return *room_; }
-    ItemWindow& Item() { return *item_; }
-    ActionWindow& Action() { return *action_; }
-    GameWindow& Game() { return *game_; }
-    EndingView& Ending() { return *ending_; }
+    RoomWindow& Room();
+    ItemWindow& Item();
+    ActionWindow& Action();
+    GameWindow& Game();
+    EndingView& Ending();
 
 private:
+    Platform& platform_;
     std::unique_ptr<EditorWindow> editor_;
     std::unique_ptr<RoomWindow> room_;
     std::unique_ptr<ItemWindow> item_;
     std::unique_ptr<ActionWindow> action_;
     std::unique_ptr<GameWindow> game_;
-    EndingView* ending_ = nullptr;  // a panel of the editor
+    EndingView* ending_ = nullptr;  // a panel of the editor, made with the game window
 };
 
 }  // namespace mirvol

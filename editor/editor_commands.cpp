@@ -66,7 +66,9 @@ void EditorWindow::Run() { StartRun(); }
 
 bool EditorWindow::StartRun() {
     const std::optional<Need> need = Prepare(DocumentCommand::Run);
-    if (!need || !game_) return false;
+    if (!need) return false;
+    GameController* game = Game();
+    if (!game) return false;
     std::string file = doc_.FileName();
     runCopy_.reset();
     if (*need == Need::FromMemory) {
@@ -78,7 +80,7 @@ bool EditorWindow::StartRun() {
     }
     // A copy runs as the scenario it is a copy of: games are saved and
     // recorded under the scenario's own name.
-    if (game_->RunAfresh(file, doc_.Folder(), runCopy_ ? doc_.FileName() : std::string())) {
+    if (game->RunAfresh(file, doc_.Folder(), runCopy_ ? doc_.FileName() : std::string())) {
         diagnostics_->Clear();
         return true;
     }
@@ -98,7 +100,7 @@ void EditorWindow::PlayTo(const std::vector<std::string>& commands) {
     diagnostics_->ShowDiagnostics(rows, summary);
     diagnostics_->SetPlays(std::move(plays));
     for (const std::string& command : commands)
-        if (!game_->RunGame(WinFromUtf8(command))) break;
+        if (!Game()->RunGame(WinFromUtf8(command))) break;
 }
 
 void EditorWindow::ShowLoadFailure(const SourcePlace& place, const QString& text, const TextCopy* copy) {
@@ -249,7 +251,7 @@ std::optional<bool> EditorWindow::AskReplaceProtected(const std::string& target)
     return true;
 }
 
-void EditorWindow::ShowTemplate(QWidget* window) {
+void EditorWindow::ShowTemplate(const std::function<QWidget*()>& make) {
     // The template shows in any case: it can open a scenario of its own, and
     // says itself why an entry cannot be added.
     const Decision decision = doc_.Before(DocumentCommand::AddEntry);
@@ -257,7 +259,8 @@ void EditorWindow::ShowTemplate(QWidget* window) {
         Box(QString::fromStdString(decision.reason), QStringLiteral("Warning"));
     else if (decision.need == Need::Save)
         SaveNow();
-    if (!window) return;
+    if (!make) return;
+    QWidget* window = make();
     window->show();
     window->raise();
     window->activateWindow();

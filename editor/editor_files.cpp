@@ -209,8 +209,8 @@ std::optional<FileCheck> EditorWindow::LoadFile(const std::string& fileName) {
                            "Запустить игру?")
                 .arg(shown),
             kAppName, {QStringLiteral("&Запустить"), QStringLiteral("&Отмена")});
-        if (answer == 0 && game_)
-            game_->RunAfresh(fileName, std::filesystem::path(fileName).parent_path().string());
+        if (GameController* game = answer == 0 ? Game() : nullptr)
+            game->RunAfresh(fileName, std::filesystem::path(fileName).parent_path().string());
         return std::nullopt;
     }
     if (check.kind == FileKind::Binary) {

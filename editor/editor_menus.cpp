@@ -157,11 +157,11 @@ void EditorWindow::BuildViewMenu(QMenu* view) {
 void EditorWindow::BuildAddMenu() {
     QMenu* add = menuBar()->addMenu(QStringLiteral("&Добавить"));
     connect(Item(add, QStringLiteral("&Комнату"), "N8"), &QAction::triggered, this,
-            [this] { RunCommand(platform_, [this] { ShowTemplate(roomTemplate_); }); });
+            [this] { RunCommand(platform_, [this] { ShowTemplate(shown_.roomTemplate); }); });
     connect(Item(add, QStringLiteral("&Вещь"), "N9"), &QAction::triggered, this,
-            [this] { RunCommand(platform_, [this] { ShowTemplate(itemTemplate_); }); });
+            [this] { RunCommand(platform_, [this] { ShowTemplate(shown_.itemTemplate); }); });
     connect(Item(add, QStringLiteral("&Действие"), "N10"), &QAction::triggered, this,
-            [this] { RunCommand(platform_, [this] { ShowTemplate(actionTemplate_); }); });
+            [this] { RunCommand(platform_, [this] { ShowTemplate(shown_.actionTemplate); }); });
 }
 
 }  // namespace mirvol

@@ -232,13 +232,7 @@ void EditorWindow::ShowLineMarks() {
     memo_->SetLineMarks(marks);
 }
 
-void EditorWindow::Connect(QWidget* roomTemplate, QWidget* itemTemplate,
-                           QWidget* actionTemplate, GameController* game) {
-    roomTemplate_ = roomTemplate;
-    itemTemplate_ = itemTemplate;
-    actionTemplate_ = actionTemplate;
-    game_ = game;
-}
+void EditorWindow::Connect(ShownWindows windows) { shown_ = std::move(windows); }
 
 QString EditorWindow::StatusText() const { return status_->text(); }
 

@@ -21,6 +21,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -114,9 +115,15 @@ public:
     explicit EditorWindow(Platform& platform, EditorStart start = EditorStart::NewScenario);
     ~EditorWindow() override;  // remembers the window's geometry and panels
 
-    // The windows the editor shows, created after it.
-    void Connect(QWidget* roomTemplate, QWidget* itemTemplate, QWidget* actionTemplate,
-                 GameController* game);
+    // The windows the editor shows, each made when it is first asked for
+    // (a template's menu item, a run): none of them delays the first paint.
+    struct ShownWindows {
+        std::function<QWidget*()> roomTemplate;
+        std::function<QWidget*()> itemTemplate;
+        std::function<QWidget*()> actionTemplate;
+        std::function<GameController*()> game;
+    };
+    void Connect(ShownWindows windows);
 
     // EditorServices.
     const std::string& CurrentScenarioName() const override { return doc_.FileName(); }
@@ -271,7 +278,11 @@ private:
     // why it may not be written back.
     void OpenDocument(const std::string& fileName, const FileCheck& check);
     void ShowReadOnly(const std::string& fileName);
-    void ShowTemplate(QWidget* window);  // "Комнату", "Вещь", "Действие"
+    // "Комнату", "Вещь", "Действие"
+    void ShowTemplate(const std::function<QWidget*()>& window);
+    // The game window's controller, made at the first run; null when the
+    // editor has no game window.
+    GameController* Game() const { return shown_.game ? shown_.game() : nullptr; }
     void Box(const QString& text, const QString& caption);
     // Reads, checks and shows a file; nothing (a box shown, nothing changed)
     // when it is not to be shown as text.
@@ -307,10 +318,7 @@ private:
     TextLimitNote* limit_ = nullptr;  // the text longer than the game reads
     ExploreRunner* explore_ = nullptr;
     BackgroundTask* task_ = nullptr;  // an encoding or a page being written
-    QWidget* roomTemplate_ = nullptr;
-    QWidget* itemTemplate_ = nullptr;
-    QWidget* actionTemplate_ = nullptr;
-    GameController* game_ = nullptr;
+    ShownWindows shown_;
     RecoveryFile* recovery_ = nullptr;
     QTimer* recoveryTimer_ = nullptr;
     bool unsavedSinceKept_ = false;  // edits since the recovery file was written

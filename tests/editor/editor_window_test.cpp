@@ -1,6 +1,7 @@
 // The editor window: start-up, the scenario file commands, saving and the
 // commands that need an open scenario.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -78,13 +81,20 @@ private slots:
         QVERIFY(!f.Editor().TextArea()->isHidden());
         QCOMPARE(Text(), QString());
         QVERIFY(f.platform.boxes.isEmpty());
-        // The other four windows exist, hidden, with their captions.
-        const QWidget* others[] = {&f.Windows().Room(), &f.Windows().Item(),
-                                   &f.Windows().Action(), &f.Game()};
         const QString captions[] = {QStringLiteral("Шаблон комнаты"),
                                     QStringLiteral("Добавить Вещь"),
                                     QStringLiteral("Добавить действие"),
                                     QStringLiteral("Мирвол 3.0 for WINDOWS")};
+        // The start made the editor alone: no other window, no game's ending panel.
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY2(!std::count(std::begin(captions), std::end(captions), window->windowTitle()),
+                     qPrintable(window->windowTitle()));
+        QVERIFY(!f.Editor().findChild<EndingView*>());
+        // The other four windows are made hidden when first asked for, with
+        // their captions; the game window brings the ending panel.
+        const QWidget* others[] = {&f.Windows().Room(), &f.Windows().Item(),
+                                   &f.Windows().Action(), &f.Game()};
+        QVERIFY(f.Editor().findChild<EndingView*>());
         for (int i = 0; i < 4; ++i) {
             QVERIFY(others[i]->isHidden());
             QCOMPARE(others[i]->windowTitle(), captions[i]);
