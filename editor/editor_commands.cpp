@@ -112,11 +112,11 @@ void EditorWindow::ShowLoadFailure(const SourcePlace& place, const QString& text
 void EditorWindow::Check() {
     const std::optional<Need> need = Prepare(DocumentCommand::Check);
     if (!need) return;
-    std::unique_ptr<TextCopy> copy;
-    if (*need == Need::FromMemory && !(copy = CopyOfText())) return;
-    check::Report report =
-        check::CheckScenario(copy ? copy->Path() : doc_.FileName(), doc_.Folder());
-    for (check::Diagnostic& d : report.diagnostics) d.file = PlaceFile(d.file, copy.get());
+    // A text that cannot be saved as it is shown is checked from memory,
+    // under its own name: no copy is written.
+    const check::Report report = *need == Need::FromMemory
+                                     ? check::CheckText(WinLines(), doc_.FileName(), doc_.Folder())
+                                     : check::CheckScenario(doc_.FileName(), doc_.Folder());
     diagnostics_->ShowDiagnostics(report.diagnostics);
 }
 
