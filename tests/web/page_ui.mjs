@@ -47,15 +47,17 @@ async function inPage(body) {
 const look = `function () {
   const lines = (id) => [...document.getElementById(id).children].map((d) => d.textContent);
   const field = document.getElementById("command");
+  // Shown as the player sees it: laid out, not only without the attribute.
+  const shown = (id) => document.getElementById(id).getClientRects().length > 0;
   return {
     main: lines("pane-main"), sight: lines("pane-sight"),
     inventory: lines("pane-inventory"), exits: lines("pane-exits"),
-    boxes: document.getElementById("boxes").hidden ? "" : document.getElementById("boxes").textContent,
-    ended: !document.getElementById("ended").hidden,
+    boxes: !shown("boxes") ? "" : document.getElementById("boxes").textContent,
+    ended: shown("ended"),
     field: field.value, selected: field.value.substring(field.selectionStart, field.selectionEnd),
     disabled: field.disabled, saveDisabled: document.getElementById("save").disabled,
     announce: document.getElementById("announce").textContent,
-    resume: document.getElementById("resume").hidden ? "" :
+    resume: !shown("resume") ? "" :
       document.getElementById("resume-text").textContent,
     saves: [...document.querySelectorAll("#saves-list .save-what")].map((e) => e.textContent),
   };
@@ -238,8 +240,13 @@ try {
 } finally {
   await chrome.close();
   // Chromium's helper processes may still be writing into the profile for a
-  // moment after the browser has gone: retry rather than fail the test.
-  rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  // moment after the browser has gone: retry, and on a busy machine leave
+  // the temporary profile behind rather than fail the test.
+  try {
+    rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+  } catch (e) {
+    console.log("temporary profile left in " + profile + ": " + e.message);
+  }
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
