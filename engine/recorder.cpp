@@ -19,11 +19,18 @@ void RecordingDisplay::MessageBox(std::string_view text, std::string_view captio
     boxes.push_back({std::string(text), std::string(caption)});
     const SourcePlace* place = MessagePlace();
     places.push_back(place ? std::optional<SourcePlace>(*place) : std::nullopt);
+    failures.push_back(false);
+}
+
+void RecordingDisplay::FailureBox(std::string_view text, std::string_view caption) {
+    MessageBox(text, caption);
+    failures.back() = true;
 }
 
 void RecordingDisplay::ClearBoxes() {
     boxes.clear();
     places.clear();
+    failures.clear();
 }
 
 }  // namespace mirvol

@@ -25,6 +25,7 @@ public:
     std::vector<std::string> snapshot;     // the hidden MainPane copy
     std::vector<ShownBox> boxes;           // every message box, in order
     std::vector<std::optional<SourcePlace>> places;  // the place each box is about, if any
+    std::vector<bool> failures;            // whether each box was the program's failure box
     bool windowShown = false;
 
     const std::vector<std::string>& Main() const { return panes[kMainPaneId]; }
@@ -39,6 +40,7 @@ public:
     void ShowGameWindow() override;
     void CloseGameWindow() override;
     void MessageBox(std::string_view text, std::string_view caption) override;
+    void FailureBox(std::string_view text, std::string_view caption) override;
 
     void ClearBoxes();
 };

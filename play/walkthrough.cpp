@@ -59,11 +59,12 @@ std::optional<std::string> CheckItem(std::string_view kind, std::string_view arg
     return PlaceOf(slot);
 }
 
-// A box that says the line failed: a script error, a loader's message or
-// the program's failure box.
-bool IsFailureBox(const ShownBox& box) {
-    return box.caption == "ERROR" || box.caption == "Error" ||
-           box.text == std::string(FailureText()) + ".";
+// Whether box `i` says the line failed: a script error's or a loader's box
+// (their captions are the kinds of box the engine shows) or the program's
+// failure box, as the display was told.
+bool IsFailureBox(const RecordingDisplay& shown, std::size_t i) {
+    const ShownBox& box = shown.boxes[i];
+    return box.caption == "ERROR" || box.caption == "Error" || shown.failures[i];
 }
 
 // Plays one walkthrough; writes its failures and counts into the totals.
@@ -97,10 +98,10 @@ void CheckOne(const std::string& file, std::ostream& out, int& passed, int& fail
         const ScriptLine parsed = InFolder(ParseScriptLine(line), folder);
         PerformScriptLine(game, parsed);
         std::string boxes;
-        for (const ShownBox& box : display.boxes) {
-            if (!IsFailureBox(box)) continue;
+        for (std::size_t i = 0; i < display.boxes.size(); ++i) {
+            if (!IsFailureBox(display, i)) continue;
             if (!boxes.empty()) boxes += "; ";
-            boxes += EscapeText(box.text);
+            boxes += EscapeText(display.boxes[i].text);
         }
         if (parsed.kind == ScriptLine::Run && !display.windowShown)
             fail(number, "игра не началась" + (boxes.empty() ? "" : ": " + boxes));
