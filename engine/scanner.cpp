@@ -34,7 +34,8 @@ int CopyRun(const char* start, Token& t) {
 // The word is looked up once in each table, in the fixed order.  A word
 // that names an entry reads as the entry's label, which holds at most
 // kLabelSize - 1 characters.
-void ClassifyWord(Token& t, WordClasses classes) {
+// Inlined, as the scanning is: every word play reads goes through it.
+[[gnu::always_inline]] inline void ClassifyWord(Token& t, WordClasses classes) {
     for (char* c = t.Text; *c; ++c) *c = chars::ToLowerChar(*c);
     const LookupKey key = MakeKey(t.Text);
     if (const std::uint8_t code = KeywordCode(key)) {
