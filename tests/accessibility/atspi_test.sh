@@ -10,10 +10,23 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ -z "${ATSPI_TEST_INSIDE:-}" ]; th
 fi
 work=$(mktemp -d)
 trap 'kill $server $bus 2>/dev/null; rm -rf "$work"' EXIT
-exec 5>"$work/display"
-Xvfb -displayfd 5 -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+# The X server says its display once it is ready.  On a busy machine it
+# may be slow to start, or lose a display number to another server started
+# at the same moment: wait for it, and start another if it has gone.
+server= bus=
+for _ in 1 2 3; do
+  exec 5>"$work/display"
+  Xvfb -displayfd 5 -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
+  server=$!
+  for _ in $(seq 300); do
+    [ -s "$work/display" ] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 0.5
+  if [ -s "$work/display" ] && kill -0 "$server" 2>/dev/null; then break; fi
+  kill "$server" 2>/dev/null || true
+done
 export DISPLAY=":$(cat "$work/display")"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 bus=$!
