@@ -98,7 +98,7 @@ bool AnswersTo(int slot, const char* want) {
 void StorePlace(int slot, std::string_view place) {
     char* dst = g.ItemTable[slot].Place;
     const std::size_t n = place.size() < kLabelSize - 1 ? place.size() : kLabelSize - 1;
-    std::memcpy(dst, place.data(), n);
+    if (n > 0) std::memcpy(dst, place.data(), n);  // an empty place may have no data at all
     dst[n] = '\0';
 }
 

@@ -44,7 +44,7 @@ int LocationSlot(const char* label) {
 
 void PutField(char* field, int size, std::string_view text) {
     const std::size_t n = text.size() < static_cast<std::size_t>(size - 1) ? text.size() : size - 1;
-    std::memcpy(field, text.data(), n);
+    if (n > 0) std::memcpy(field, text.data(), n);  // an empty text may have no data at all
     field[n] = '\0';
 }
 
