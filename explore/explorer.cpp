@@ -317,6 +317,7 @@ public:
         found_.Add(key_);
         states_.push_back({});
         states_.back().ending = AtFinalLocation() || g.GameOver;
+        if (states_.back().ending) ++result_.endings;
 
         long next = 0;
         reported_ = begun_ = begun;

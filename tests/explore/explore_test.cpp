@@ -179,6 +179,19 @@ TEST_F(ExploreTest, SmallGames) {
     }
 }
 
+// A game whose first location is final is won by no command at all: one
+// ending, and the shortest win is the empty list.
+TEST_F(ExploreTest, AGameWonWhereItStarts) {
+    Write("game.scn", ScenarioBytes("#дом\n ВЫХОД\n"));
+    const ExploreResult r = ExploreGame("game.scn", ExploreOptions{});
+    ASSERT_TRUE(r.started);
+    EXPECT_TRUE(r.Complete());
+    EXPECT_EQ(r.endings, 1);
+    ASSERT_TRUE(r.shortestWin.has_value());
+    EXPECT_TRUE(r.shortestWin->empty());
+    EXPECT_EQ(Lines(r), std::vector<std::string>{});
+}
+
 // Whatever ends an exploration early, it claims nothing impossible: an
 // unwinnable game is "not explored completely", not "cannot be won".
 TEST_F(ExploreTest, AnExplorationEndedEarlyClaimsNothing) {
