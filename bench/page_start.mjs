@@ -7,11 +7,11 @@
 // medians and their ratio.
 //
 //   node page_start.mjs CHROMIUM PAGE.html [RUNS]
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
-import { launch } from "../tests/web/devtools.mjs";
+import { launch, openPage, openTab, removeProfile } from "../tests/web/devtools.mjs";
 
 const [chromium, pageArg, runsArg] = process.argv.slice(2);
 if (!chromium || !pageArg) {
@@ -33,21 +33,7 @@ const send = chrome.send;
 
 // Opens `file` in the tab; answers the milliseconds its script noted.
 let tab;
-async function open(file) {
-  await send("Page.navigate", { url: "file://" + file }, tab);
-  let ms = null;
-  for (let i = 0; i < 600 && ms === null; ++i) {
-    const { result } = await send("Runtime.evaluate", {
-      expression: `document.URL.endsWith(${JSON.stringify(file)}) && document.documentElement &&
-                   document.documentElement.getAttribute("data-first-location-ms")`,
-      returnByValue: true,
-    }, tab);
-    if (result.value) ms = Number(result.value);
-    else await new Promise((r) => setTimeout(r, 20));
-  }
-  if (ms === null) throw new Error(`${file}: no first location within 12 s`);
-  return ms;
-}
+const open = (file) => openPage(send, tab, "file://" + file, 12);
 
 const median = (v) => {
   const s = [...v].sort((a, b) => a - b);
@@ -56,8 +42,7 @@ const median = (v) => {
 
 let status = 0;
 try {
-  const { targetId } = await send("Target.createTarget", { url: "about:blank" });
-  ({ sessionId: tab } = await send("Target.attachToTarget", { targetId, flatten: true }));
+  tab = await openTab(send);
   await open(blank);  // the tab's renderer started before the first figure
   const times = { blank: [], page: [] };
   for (let i = 0; i < runs; ++i) {
@@ -76,6 +61,6 @@ try {
   status = 1;
 } finally {
   await chrome.close();
-  rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  removeProfile(profile);
 }
 process.exit(status);

@@ -624,5 +624,15 @@ var Module = (function () {
       "data-first-location-ms", String(Math.round(performance.now())));
   }
 
-  return { onRuntimeInitialized: onReady };
+  // The runtime is made of the module web/start.js has been compiling.
+  function instantiateWasm(imports, receiveInstance) {
+    mirvolModule.then(function (module) {
+      return WebAssembly.instantiate(module, imports);
+    }).then(receiveInstance, function (error) {
+      showBoxes([{ caption: "Ошибка", text: "Игра не запускается в этом браузере: " + error }]);
+    });
+    return {};  // the runtime's exports come later, to receiveInstance
+  }
+
+  return { onRuntimeInitialized: onReady, instantiateWasm: instantiateWasm };
 })();

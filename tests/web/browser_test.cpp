@@ -122,20 +122,17 @@ protected:
         return page;
     }
 
-    // The page after it has loaded and run its scripts, as headless
-    // Chromium serializes it.  The module compiles while the page loads, so
-    // a page serialized before the game was ready (nothing played yet,
-    // nothing stored) is opened again.
+    // The page once it shows its game (a page for tests: once it has played
+    // its walkthrough), as headless Chromium serializes it.  The browser's
+    // profile, and the page's storage in it, stays for the next call.
     std::string Browse(const fs::path& page, const std::string& fragment) {
-        std::string dom;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            dom = testing::RunProgram(Quoted(MIRVOL_CHROMIUM) +
-                   " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
-                   " --disable-background-networking --disable-component-update --disable-sync"
-                   " --user-data-dir=" + Quoted((dir / "profile").string()) + " --dump-dom " +
-                   Quoted("file://" + page.string() + fragment) + " 2>/dev/null");
-            if (dom.find("data-first-location-ms=") != std::string::npos) break;
-        }
+        int status = -1;
+        std::string dom = testing::RunProgram(
+            Quoted(MIRVOL_NODE) + " " + Quoted(MIRVOL_PAGE_DOM) + " " + Quoted(MIRVOL_CHROMIUM) +
+                " " + Quoted((dir / "profile").string()) + " " +
+                Quoted("file://" + page.string() + fragment),
+            &status);
+        EXPECT_EQ(status, 0) << "the page did not show its game: " << page;
         return dom;
     }
 
@@ -292,20 +289,20 @@ TEST_F(BrowserTest, PublishedPageIgnoresTheWalkthroughHook) {
         Browse(published, "#walkthrough=" + UriComponent(":run game.scn\n[[save]]\n"));
     EXPECT_EQ(ElementText(dom, "pre", "transcript"), "");
     EXPECT_EQ(dom.find("data-walkthrough=\"done\""), std::string::npos);
-    if (dom.find("data-first-location-ms=") != std::string::npos) {  // the game was ready
-        EXPECT_NE(dom.find("<div>БЕРЕГ</div>"), std::string::npos);
-    }
+    EXPECT_NE(dom.find("data-first-location-ms="), std::string::npos);
+    EXPECT_NE(dom.find("<div>БЕРЕГ</div>"), std::string::npos);
     // The save made before is the player's still.
     const std::string loaded = PageTranscript(tests, ":run game.scn\n[[load]]\n:expect location лес\n");
     EXPECT_EQ(loaded.find("FAILED"), std::string::npos) << loaded;
 }
 
-// The example's page: under 500 KB; opened plainly it shows the first
-// location; its script notes when it did, counted from the navigation.
+// The example's page: well under the 500 KB it may take; opened plainly it
+// shows the first location; its script notes when it did, counted from the
+// navigation.
 TEST_F(BrowserTest, ExamplePageShowsItsFirstLocation) {
     const fs::path page = Export(MIRVOL_EXAMPLES, "lighthouse.scn", true);
     const auto size = fs::file_size(page);
-    EXPECT_LT(size, 500u * 1000u);
+    EXPECT_LT(size, 450u * 1000u);
     const auto started = std::chrono::steady_clock::now();
     const std::string dom = Browse(page, "");
     const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(

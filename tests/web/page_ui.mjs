@@ -7,11 +7,11 @@
 //
 //   node page_ui.mjs CHROMIUM MIRVOL-PLAY GAME
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-import { launch } from "./devtools.mjs";
+import { launch, openPage, openTab, removeProfile } from "./devtools.mjs";
 
 const [chromium, play, game] = process.argv.slice(2);
 const profile = mkdtempSync(join(tmpdir(), "mirvol-ui-"));
@@ -84,17 +84,10 @@ function check(what, got, expected) {
 }
 
 try {
-  const { targetId } = await send("Target.createTarget", { url: "about:blank" });
-  ({ sessionId: session } = await send("Target.attachToTarget", { targetId, flatten: true }));
+  session = await openTab(send);
   await send("Page.enable", {}, session);
   // Opens the page (again) and waits until it shows its first location.
-  const open = async () => {
-    await send("Page.navigate", { url: "file://" + page }, session);
-    for (let i = 0; i < 100 && !(await inPage(`function () {
-        const root = document.documentElement;
-        return !!root && root.hasAttribute("data-first-location-ms"); }`)); ++i)
-      await new Promise((r) => setTimeout(r, 100));
-  };
+  const open = () => openPage(send, session, "file://" + page);
   await open();
 
   let s = await inPage(look);
@@ -133,7 +126,6 @@ try {
 
   // Opened again: the game as it was after the last command, offered by
   // «Продолжить».
-  await inPage(`function () { document.documentElement.removeAttribute("data-first-location-ms"); }`);
   await open();
   s = await inPage(look);
   check("opened again: a fresh start, «Продолжить» offered", [s.main[0], s.resume.startsWith(
@@ -239,14 +231,7 @@ try {
   console.log("FAILED: " + e.message);
 } finally {
   await chrome.close();
-  // Chromium's helper processes may still be writing into the profile for a
-  // moment after the browser has gone: retry, and on a busy machine leave
-  // the temporary profile behind rather than fail the test.
-  try {
-    rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
-  } catch (e) {
-    console.log("temporary profile left in " + profile + ": " + e.message);
-  }
+  removeProfile(profile);
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
