@@ -19,24 +19,6 @@ namespace mirvol {
 
 namespace {
 
-// Everything the reading below moves, put back when it is done.
-class StateKeeper {
-public:
-    StateKeeper() : pos_(g.ScanPos), token_(g.CurrentToken), length_(g.TokenLength) {}
-    ~StateKeeper() {
-        g.ScanPos = pos_;
-        g.CurrentToken = token_;
-        g.TokenLength = length_;
-    }
-    StateKeeper(const StateKeeper&) = delete;
-    StateKeeper& operator=(const StateKeeper&) = delete;
-
-private:
-    const char* pos_;
-    Token token_;
-    int length_;
-};
-
 // Whether a typed line holding only `word` is read as that one word.
 bool Typeable(const std::string& word) {
     if (word.empty() || word.size() >= kWordSize) return false;
@@ -190,7 +172,7 @@ CandidateWords::Text& CandidateWords::Of(const char* text) {
 
 void CandidateCommands(bool drops, std::vector<Candidate>& out, CandidateWords* words) {
     out.clear();
-    const StateKeeper keeper;
+    const ReadingKeeper keeper;
     const char* const body = g.ScanPos;
     CandidateWords own;
     CandidateWords::Text& text = (words ? *words : own).Of(g.ScenarioText.get());
@@ -237,7 +219,7 @@ void CandidateCommands(bool drops, std::vector<Candidate>& out, CandidateWords* 
 }
 
 bool ItemHasRules(int slot) {
-    const StateKeeper keeper;
+    const ReadingKeeper keeper;
     g.ScanPos = g.ItemTable[slot].Body;
     return EntryHas(kw::Action);
 }
@@ -245,7 +227,7 @@ bool ItemHasRules(int slot) {
 bool AtFinalLocation() {
     const int here = PlayerLocationSlot();
     if (here < 0) return false;
-    const StateKeeper keeper;
+    const ReadingKeeper keeper;
     g.ScanPos = g.LocationTable[here].Body;
     return EntryHas(kw::Exit);
 }

@@ -104,25 +104,6 @@ void StorePlace(int slot, std::string_view place) {
 
 bool UsedItemSlot(int slot) { return slot < kTableSlots && g.ItemTable[slot].Name[0] != '\0'; }
 
-// Everything reading moves, put back when a lookup is done: the cursor and
-// the whole current token.
-class TokenKeeper {
-public:
-    TokenKeeper() : token_(g.CurrentToken), length_(g.TokenLength), start_(g.TokenStart) {}
-    ~TokenKeeper() {
-        g.CurrentToken = token_;
-        g.TokenLength = length_;
-        g.TokenStart = start_;
-    }
-    TokenKeeper(const TokenKeeper&) = delete;
-    TokenKeeper& operator=(const TokenKeeper&) = delete;
-
-private:
-    Token token_;
-    int length_;
-    const char* start_;
-};
-
 }  // namespace
 
 // Every name of the items in use (each label, and the token after each of
@@ -201,8 +182,7 @@ int FindNamed(const char* want, int start, bool hereOnly) {
         }
         if (hereOnly && !AtHand(slot)) continue;
         if (fromNames) return slot + 1;
-        const CursorKeeper cursor;
-        const TokenKeeper token;
+        const ReadingKeeper keeper;
         if (AnswersTo(slot, want)) return slot + 1;  // or the script error it always raised
     }
     return 0;
@@ -306,8 +286,7 @@ namespace linear {
 int FindItemByAlias(const char* text) {
     char want[kTokenSize];
     if (!CopyWhole(want, text)) return 0;
-    const CursorKeeper keeper;
-    const TokenKeeper token;
+    const ReadingKeeper keeper;
     for (int i = 0; UsedItemSlot(i); ++i)
         if (AnswersTo(i, want)) return i + 1;
     return 0;
@@ -316,8 +295,7 @@ int FindItemByAlias(const char* text) {
 int FindItemHere(const char* text, int start) {
     char want[kTokenSize];
     if (!CopyWhole(want, text)) return 0;
-    const CursorKeeper cursor;
-    const TokenKeeper token;
+    const ReadingKeeper keeper;
     for (int i = start < 0 ? 0 : start; UsedItemSlot(i); ++i)
         if (AtHand(i) && AnswersTo(i, want)) return i + 1;
     return 0;

@@ -21,8 +21,7 @@ std::string_view Kept(std::string_view place) {
 // rules read it: the token after "расположение", or after the item of an
 // "появляется" line that goes on.
 bool NamedInItems(std::string_view place) {
-    const CursorKeeper cursor;
-    const TokenTextKeeper token;
+    const ReadingKeeper keeper;
     for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
         g.ScanPos = g.ItemTable[i].Body;
         if (FindInEntry(kw::Placement)) {

@@ -56,9 +56,7 @@ bool LineHas(std::uint8_t code);      // keyword on the rest of this line? curso
 void CopyField(char* dst, int size, const char* src);
 
 // Puts the reading cursor back where it stood when the keeper was made, at
-// the end of the keeper's scope however it is left.  A lookup that reads
-// ahead and must leave the word it was given in place keeps the token's text
-// and consumed length too (its kind and code stay as the lookup left them).
+// the end of the keeper's scope however it is left.
 class CursorKeeper {
 public:
     CursorKeeper() : pos_(g.ScanPos) {}
@@ -71,19 +69,27 @@ private:
     const char* pos_;  // the cursor when the keeper was made
 };
 
-class TokenTextKeeper {
+// Puts back everything reading moves: the cursor and the whole current
+// token (its text, kind and code, the characters it consumed and where it
+// began).  For a lookup that reads ahead and must leave the word it was
+// given, and the place an error would name, as they were.
+class ReadingKeeper {
 public:
-    TokenTextKeeper() : length_(g.TokenLength) { CopyField(text_, kTokenSize, g.CurrentToken.Text); }
-    ~TokenTextKeeper() {
-        CopyField(g.CurrentToken.Text, kTokenSize, text_);
+    ReadingKeeper() : pos_(g.ScanPos), token_(g.CurrentToken), length_(g.TokenLength), start_(g.TokenStart) {}
+    ~ReadingKeeper() {
+        g.ScanPos = pos_;
+        g.CurrentToken = token_;
         g.TokenLength = length_;
+        g.TokenStart = start_;
     }
-    TokenTextKeeper(const TokenTextKeeper&) = delete;
-    TokenTextKeeper& operator=(const TokenTextKeeper&) = delete;
+    ReadingKeeper(const ReadingKeeper&) = delete;
+    ReadingKeeper& operator=(const ReadingKeeper&) = delete;
 
 private:
-    char text_[kTokenSize];  // the current token's text when the keeper was made
-    int length_;             // the characters it had consumed
+    const char* pos_;
+    Token token_;
+    int length_;
+    const char* start_;
 };
 
 }  // namespace mirvol

@@ -160,9 +160,7 @@ void ShowInventory() {
 }
 
 std::vector<TextBlock> TextBlocks() {
-    const CursorKeeper keeper;
-    const Token token = g.CurrentToken;
-    const int length = g.TokenLength;
+    const ReadingKeeper keeper;
     std::vector<TextBlock> blocks;
     const auto add = [&blocks](char head, int slot, const char* body) {
         for (const std::uint8_t code : {kw::Description, kw::Comment}) {
@@ -174,8 +172,6 @@ std::vector<TextBlock> TextBlocks() {
     for (int i = 0; i < kTableSlots && g.LocationTable[i].Name[0]; ++i) add('#', i, g.LocationTable[i].Body);
     for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) add('$', i, g.ItemTable[i].Body);
     for (int i = 0; i < kTableSlots && g.ActionTable[i].Name[0]; ++i) add('@', i, g.ActionTable[i].Body);
-    g.CurrentToken = token;
-    g.TokenLength = length;
     return blocks;
 }
 
