@@ -320,6 +320,31 @@ void RunAction(const char* commandText, bool typed) {
     g.ScanPos = run.returnPos;
 }
 
+ObjectUse ObjectWordUse(const char* body) {
+    const ReadingKeeper keeper;
+    g.ScanPos = body;
+    ObjectUse use = ObjectUse::kNone;
+    try {
+        ReadToken();  // the action's own label
+        bool itemNext = false;  // a run reads the next token as an item
+        for (;;) {
+            ReadToken();
+            if (AtEndOfText()) return use;
+            if (IsNoToken()) return ObjectUse::kPlayed;
+            if (AtEntryHead() && T().Kind != TokenKind::Quoted) return use;
+            if (T().Kind == TokenKind::ActionName) return ObjectUse::kPlayed;
+            if (IsKeyword(kw::Object)) {
+                if (itemNext) return ObjectUse::kPlayed;
+                use = ObjectUse::kTextOnly;
+            }
+            itemNext = IsKeyword(kw::Needed) || IsKeyword(kw::NotNeeded) || IsKeyword(kw::Action) ||
+                       IsKeyword(kw::Transform);
+        }
+    } catch (const ScriptFailure&) {
+        return ObjectUse::kPlayed;
+    }
+}
+
 void RunAlternative(const char* objectWord) {
     char word[kWordFieldSize];
     CopyField(word, kWordFieldSize, objectWord);

@@ -25,4 +25,20 @@ void RunAction(const char* commandText, bool typed);
 // names no action.
 void RunAlternative(const char* objectWord);
 
+// What a run of the action entry at `body` can do with the object word.
+enum class ObjectUse {
+    kNone,      // nothing: the entry never says "предмет" and names no action
+    kTextOnly,  // it is shown in texts at most: whichever word is typed, the
+                // run changes the same, raises the same errors and shows the
+                // same texts, only their wording differs
+    kPlayed,    // it may name an item of a requirement, prohibition or
+                // effect, or go on to another run (in doubt, too)
+};
+
+// Reads the entry up to the next head that is not a quoted text; the
+// cursor and the current token are put back.  A run reads the object word
+// as an item only in the token after "нужно", "ненужно", "действие" or
+// "превращается", and hands it on only to the actions the entry names.
+ObjectUse ObjectWordUse(const char* body);
+
 }  // namespace mirvol

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/actions.h"
 #include "engine/cp1251.h"
 #include "engine/errors.h"
 #include "engine/keywords.h"
@@ -56,26 +57,6 @@ std::vector<Word> WordsAfter(const char* body, std::uint8_t code) {
     return words;
 }
 
-// Whether the action typed with an item can run otherwise than typed
-// alone: a run meets the item's word only where its entry says "предмет"
-// and in the actions it starts.  An entry with neither runs the same either
-// way.  Read up to the next head that is not a quoted text; in doubt, yes.
-bool TakesObject(const char* body) {
-    g.ScanPos = body;
-    try {
-        ReadToken();  // the action's own label
-        for (;;) {
-            ReadToken();
-            if (AtEndOfText()) return false;
-            if (IsNoToken()) return true;
-            if (AtEntryHead() && g.CurrentToken.Kind != TokenKind::Quoted) return false;
-            if (IsKeyword(kw::Object) || g.CurrentToken.Kind == TokenKind::ActionName) return true;
-        }
-    } catch (const ScriptFailure&) {
-        return true;
-    }
-}
-
 // The typeable words of `words`, in order.
 std::vector<Word> TypeableOnly(std::vector<Word> words) {
     std::vector<Word> kept;
@@ -86,7 +67,7 @@ std::vector<Word> TypeableOnly(std::vector<Word> words) {
 
 struct Action {
     std::string label;
-    bool takesObject;
+    ObjectUse object;
 };
 
 // The ways out of the location whose entry the cursor rests on.
@@ -127,7 +108,7 @@ std::vector<Action> TypeableActions() {
         g.ScanPos = g.ActionTable[a].Body;
         const std::string label = g.ActionTable[a].Name;
         if (EntryHas(kw::Event) || !Typeable(label)) continue;
-        actions.push_back({label, TakesObject(g.ActionTable[a].Body)});
+        actions.push_back({label, ObjectWordUse(g.ActionTable[a].Body)});
     }
     return actions;
 }
@@ -170,7 +151,7 @@ CandidateWords::Text& CandidateWords::Of(const char* text) {
     return *texts_.back();
 }
 
-void CandidateCommands(bool drops, std::vector<Candidate>& out, CandidateWords* words) {
+void CandidateCommands(bool drops, std::vector<Candidate>& out, CandidateWords* words, bool everyObject) {
     out.clear();
     const ReadingKeeper keeper;
     const char* const body = g.ScanPos;
@@ -207,9 +188,18 @@ void CandidateCommands(bool drops, std::vector<Candidate>& out, CandidateWords* 
             out.push_back({Candidate::kDrop, item.slot, -1, drop + item.word});
         out.push_back({Candidate::kExamine, item.slot, -1, examine + item.word});
     }
+    // Where the word only shows in texts, the item with the longest word
+    // stands for all: it shows the most text.
+    const AtHandItem* longest = nullptr;
+    for (const AtHandItem& item : atHand)
+        if (!longest || item.word.size() > longest->word.size()) longest = &item;
     for (const Action& action : text.actions) {
         out.push_back({Candidate::kAction, -1, -1, action.label});
-        if (!action.takesObject) continue;
+        if (action.object == ObjectUse::kNone && !everyObject) continue;
+        if (action.object == ObjectUse::kTextOnly && !everyObject) {
+            if (longest) out.push_back({Candidate::kAction, longest->slot, -1, action.label + ' ' + longest->word});
+            continue;
+        }
         for (const AtHandItem& item : atHand)
             out.push_back({Candidate::kAction, item.slot, -1, action.label + ' ' + item.word});
     }

@@ -6,9 +6,10 @@
 //  - "взять" each item lying here and, on request, "бросить" each carried
 //    item (only where the scenario allows taking and dropping);
 //  - "осмотреть" each item at hand;
-//  - every action that can be typed, alone and with each item at hand (only
-//    alone when its entry never says "предмет" and starts no other action:
-//    the item's word then changes nothing);
+//  - every action that can be typed, alone and with each item at hand: only
+//    alone when its entry never says "предмет" and starts no other action
+//    (the item's word then changes nothing), alone and with one item when
+//    the word is only shown in its texts (every item would change the same);
 //  - every verb of an item's rules with that item, while it is at hand.
 //
 // An item is named by the first of its label and "имя" texts that a typed
@@ -51,7 +52,10 @@ private:
 // The candidates in the state now, into `out` (emptied first).  The state,
 // the cursor and the current token's text are left as they were.  With
 // `words`, what does not change between states is read from there.
-void CandidateCommands(bool drops, std::vector<Candidate>& out, CandidateWords* words = nullptr);
+// `everyObject`: every action with every item at hand, none left out (to
+// show that leaving them out changes nothing).
+void CandidateCommands(bool drops, std::vector<Candidate>& out, CandidateWords* words = nullptr,
+                       bool everyObject = false);
 
 // Whether the item's entry has rules ("действие" lines).
 bool ItemHasRules(int slot);

@@ -369,7 +369,7 @@ private:
         const std::string& here = here_;
         coder_.PutBack(here);
         observer_.Reach();
-        CandidateCommands(options_.drops, candidates_, &words_);
+        CandidateCommands(options_.drops, candidates_, &words_, options_.everyObject);
         const int before = coder_.FileOf(here);
         const int location = PlayerLocationSlot();
         const int head = location >= 0 ? static_cast<int>(g.LocationTable[location].Body - 1 -

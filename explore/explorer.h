@@ -35,6 +35,9 @@ struct ExploreOptions {
     long maxStates = 1000000;   // states found before it stops
     double maxSeconds = 60;     // time before it stops
     bool drops = false;         // try "бросить" too (many more states)
+    // Try every action with every item at hand, also where the item's word
+    // cannot change what the action does (far slower; it finds the same).
+    bool everyObject = false;
     // Told now and then (about four times a second) while it runs.
     std::function<void(const ExploreProgress&)> progress;
     // Set from another thread to stop early.

@@ -352,6 +352,28 @@ TEST_P(GuideExampleTest, PassesTheChecker) {
     EXPECT_EQ(said, "") << "guide.md:" << example.line;
 }
 
+// Trying each action with every item at hand, also where the item's word
+// can only be shown, finds what the exploration finds without them: the
+// same states, endings, points of no return, errors and notes.
+TEST_P(GuideExampleTest, ExploresTheSameWithEveryObject) {
+    for (const ScenarioFile& f : GetParam().files) {
+        std::ofstream(dir / f.name, std::ios::binary) << WinToDos(testing::WinText(f.text));
+    }
+    const auto outcome = [](bool everyObject) {
+        ExploreOptions options;
+        options.maxStates = 5000;
+        options.everyObject = everyObject;
+        const ExploreResult r = ExploreGame(std::string(kMainFile), options);
+        std::vector<std::string> lines;
+        for (const check::Diagnostic& d : check::ExploreDiagnostics(r, std::string(kMainFile)))
+            lines.push_back(check::FormatDiagnostic(d));
+        lines.push_back(check::FormatFindings(check::ExploreFindings(r)));
+        lines.push_back(check::ExploreSummary(r, options) + "; " + std::to_string(r.expanded));
+        return lines;
+    };
+    EXPECT_EQ(outcome(false), outcome(true)) << "guide.md:" << GetParam().line;
+}
+
 std::string ExampleName(const ::testing::TestParamInfo<Example>& info) {
     return "line" + std::to_string(info.param.line);
 }

@@ -2,6 +2,7 @@
 // checker reports it, and the program with its walkthrough.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <string>
@@ -323,6 +324,77 @@ TEST_F(ExploreTest, FindingsBesideTheDiagnostics) {
         SCOPED_TRACE(junk);
         EXPECT_EQ(ParseFindings(junk), std::nullopt);
     }
+}
+
+// What an exploration tells the author, every command list with it.
+std::vector<std::string> Outcome(const ExploreResult& r) {
+    std::vector<std::string> lines = Lines(r);
+    lines.push_back(FormatFindings(ExploreFindings(r)));
+    lines.push_back(std::to_string(r.states) + " states, " + std::to_string(r.expanded) + " expanded, " +
+                    std::to_string(r.endings) + " endings, complete " + std::to_string(r.Complete()));
+    for (const std::string& command : r.shortestWin.value_or(CommandList{})) lines.push_back(command);
+    return lines;
+}
+
+// Trying each action with every item at hand, also where its word can only
+// be shown or is never read, finds what the exploration finds without
+// them: on the table's games, the example and games made for it.
+TEST_F(ExploreTest, LeavingOutItemsThatChangeNothingFindsTheSame) {
+    // The commands each way ran, after the outcomes were compared.
+    const auto same = [](const std::string& file) {
+        ExploreOptions options;
+        options.maxStates = 1000;
+        const ExploreResult pruned = ExploreGame(file, options);
+        options.everyObject = true;
+        const ExploreResult every = ExploreGame(file, options);
+        EXPECT_EQ(Outcome(pruned), Outcome(every));
+        return std::make_pair(pruned.commands, every.commands);
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.id);
+        for (const auto& [name, text] : c.files) Write(name, ScenarioBytes(text));
+        const auto [pruned, every] = same("game.scn");
+        EXPECT_LE(pruned, every);
+    }
+    {
+        SCOPED_TRACE("the example");
+        const auto [pruned, every] = same(MIRVOL_EXAMPLES "/lighthouse.scn");
+        EXPECT_LE(pruned, every);
+    }
+    SCOPED_TRACE("a word shown, a word played, an error behind a refusal");
+    Write("game.scn", ScenarioBytes("#зал\n"
+                                    " СЕВЕР воля НУЖНО ключ\n"
+                                    "#воля\n"
+                                    " ВЫХОД\n"
+                                    "$ключ\n"
+                                    " РАСПОЛОЖЕНИЕ зал\n"
+                                    " ПОДНИМАЕТСЯ\n"
+                                    "$камень\n"
+                                    " РАСПОЛОЖЕНИЕ зал\n"
+                                    "$фонарь\n"
+                                    " РАСПОЛОЖЕНИЕ \"#inve\"\n"
+                                    "@крутить\n"
+                                    " Описание\n"
+                                    "  \"Вы крутите \" предмет \".\"\n"
+                                    " Конец\n"
+                                    " НУЖНО фонарь ИНВЕНТАРЬ\n"
+                                    " ДЕЙСТВИЕ камень ИСЧЕЗАЕТ\n"
+                                    "@звать\n"
+                                    " Комментарий\n"
+                                    "  \"Никто не идёт, \" предмет \".\"\n"
+                                    " Конец\n"
+                                    " НУЖНО ключ ИНВЕНТАРЬ ИНАЧЕ нечто\n"
+                                    "@утопить\n"
+                                    " ДЕЙСТВИЕ предмет ИСЧЕЗАЕТ\n"));
+    const auto [pruned, every] = same("game.scn");
+    EXPECT_LT(pruned, every);
+    const std::vector<std::string> lines = Lines(ExploreGame("game.scn", {}));
+    const auto has = [&lines](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&part](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("ошибка «Неопределенная метка» после команд «звать»")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("после команд «утопить ключ» игру уже нельзя выиграть")) << ::testing::PrintToString(lines);
 }
 
 TEST_F(ExploreTest, ProgramExitStatus) {
