@@ -2,24 +2,26 @@
 // the time from the navigation until the page shows its first location (the
 // moment its script notes in data-first-location-ms), against the time from
 // the navigation until a blank page has loaded (noted the same way by the
-// blank page's own script).  The two are opened in turn in one tab, RUNS
-// times each, which of them goes first alternating; reported: each time, the
-// medians and their ratio.
+// blank page's own script).  The pages are opened in turn in one tab, RUNS
+// times each, which of them goes first taking turns; reported: each time,
+// the medians and each page's ratio to the blank page.  More pages (the
+// same game published by another build) are measured in the same rounds,
+// so that they meet the same load.
 //
-//   node page_start.mjs CHROMIUM PAGE.html [RUNS]
+//   node page_start.mjs CHROMIUM PAGE.html [RUNS [MORE.html...]]
 import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 import { launch, openPage, openTab, removeProfile } from "../tests/web/devtools.mjs";
 
-const [chromium, pageArg, runsArg] = process.argv.slice(2);
+const [chromium, pageArg, runsArg, ...moreArgs] = process.argv.slice(2);
 if (!chromium || !pageArg) {
-  console.log("usage: node page_start.mjs CHROMIUM PAGE.html [RUNS]");
+  console.log("usage: node page_start.mjs CHROMIUM PAGE.html [RUNS [MORE.html...]]");
   process.exit(2);
 }
 const runs = Number(runsArg || 10);
-const page = resolve(pageArg);
+const pages = [pageArg, ...moreArgs].map((file) => resolve(file));
 const profile = mkdtempSync(join(tmpdir(), "mirvol-page-start-"));
 const blank = join(profile, "blank.html");
 writeFileSync(blank, `<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8"><title>-</title>
@@ -44,18 +46,23 @@ let status = 0;
 try {
   tab = await openTab(send);
   await open(blank);  // the tab's renderer started before the first figure
-  const times = { blank: [], page: [] };
+  const files = [blank, ...pages];
+  const names = ["blank", ...pages.map((file, i) => (pages.length > 1 ? `page ${i + 1}` : "page"))];
+  const times = files.map(() => []);
   for (let i = 0; i < runs; ++i) {
-    const order = i % 2 ? ["page", "blank"] : ["blank", "page"];
-    for (const which of order) {
-      const ms = await open(which === "page" ? page : blank);
+    for (let k = 0; k < files.length; ++k) {
+      const which = (i + k) % files.length;
+      const ms = await open(files[which]);
       times[which].push(ms);
-      console.log(`run ${i + 1} ${which}: ${ms} ms`);
+      console.log(`run ${i + 1} ${names[which]}: ${ms} ms`);
     }
   }
-  const a = median(times.blank);
-  const b = median(times.page);
-  console.log(`medians: blank page loaded ${a} ms, first location ${b} ms, ratio ${(b / a).toFixed(2)}`);
+  const a = median(times[0]);
+  pages.forEach((file, i) => {
+    const b = median(times[i + 1]);
+    console.log(`medians: blank page loaded ${a} ms, first location ${b} ms, ratio ${(b / a).toFixed(2)}` +
+                (pages.length > 1 ? ` (${names[i + 1]}: ${file})` : ""));
+  });
 } catch (error) {
   console.log(`FAILED: ${error.message}`);
   status = 1;
