@@ -6,18 +6,22 @@
 // times each, which of them goes first taking turns; reported: each time,
 // the medians and each page's ratio to the blank page.  More pages (the
 // same game published by another build) are measured in the same rounds,
-// so that they meet the same load.
+// so that they meet the same load.  With --fresh every opening is a first
+// visit: a new browser context each time, so a new renderer that has
+// compiled nothing before (the browser keeps a compiled module for the
+// next opening of the same page in the same renderer).
 //
-//   node page_start.mjs CHROMIUM PAGE.html [RUNS [MORE.html...]]
+//   node page_start.mjs [--fresh] CHROMIUM PAGE.html [RUNS [MORE.html...]]
 import { mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 import { launch, openPage, openTab, removeProfile } from "../tests/web/devtools.mjs";
 
-const [chromium, pageArg, runsArg, ...moreArgs] = process.argv.slice(2);
+const fresh = process.argv[2] === "--fresh";
+const [chromium, pageArg, runsArg, ...moreArgs] = process.argv.slice(fresh ? 3 : 2);
 if (!chromium || !pageArg) {
-  console.log("usage: node page_start.mjs CHROMIUM PAGE.html [RUNS [MORE.html...]]");
+  console.log("usage: node page_start.mjs [--fresh] CHROMIUM PAGE.html [RUNS [MORE.html...]]");
   process.exit(2);
 }
 const runs = Number(runsArg || 10);
@@ -33,9 +37,18 @@ writeFileSync(blank, `<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8"
 const chrome = launch(chromium, profile);
 const send = chrome.send;
 
-// Opens `file` in the tab; answers the milliseconds its script noted.
+// Opens `file` in the tab, or with --fresh in a tab of a new browser
+// context; answers the milliseconds its script noted.
 let tab;
-const open = (file) => openPage(send, tab, "file://" + file, 12);
+async function open(file) {
+  if (!fresh) return openPage(send, tab, "file://" + file, 12);
+  const { browserContextId } = await send("Target.createBrowserContext", {});
+  const { targetId } = await send("Target.createTarget", { url: "about:blank", browserContextId });
+  const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
+  const ms = await openPage(send, sessionId, "file://" + file, 12);
+  await send("Target.disposeBrowserContext", { browserContextId });
+  return ms;
+}
 
 const median = (v) => {
   const s = [...v].sort((a, b) => a - b);
