@@ -43,18 +43,32 @@ struct Word {
 };
 
 // The words after each line of `code` in the entry at `body`, in order,
-// each once.
+// each once.  A text that cannot be read (a quote left open to the end of
+// the text) ends the reading, as it ends play's: what came before stands.
 std::vector<Word> WordsAfter(const char* body, std::uint8_t code) {
     std::vector<Word> words;
     g.ScanPos = body;
-    while (FindInEntry(code)) {
-        const int line = static_cast<int>(g.ScanPos - g.ScenarioText.get());
-        ReadToken();
-        if (EndsEntry() || AtEndOfLine()) break;
-        if (std::find(words.begin(), words.end(), std::string(g.CurrentToken.Text)) == words.end())
-            words.push_back({g.CurrentToken.Text, line});
+    try {
+        while (FindInEntry(code)) {
+            const int line = static_cast<int>(g.ScanPos - g.ScenarioText.get());
+            ReadToken();
+            if (EndsEntry() || AtEndOfLine()) break;
+            if (std::find(words.begin(), words.end(), std::string(g.CurrentToken.Text)) == words.end())
+                words.push_back({g.CurrentToken.Text, line});
+        }
+    } catch (const ScriptFailure&) {
     }
     return words;
+}
+
+// Whether the entry at the cursor has keyword `code` before any text that
+// cannot be read.
+bool ReadablyHas(std::uint8_t code) {
+    try {
+        return EntryHas(code);
+    } catch (const ScriptFailure&) {
+        return false;
+    }
 }
 
 // The typeable words of `words`, in order.
@@ -76,9 +90,11 @@ std::vector<Candidate> MovesHere() {
     const char* const body = g.ScanPos;
     for (std::uint8_t code = kw::North; code <= kw::Down; ++code) {  // in the keywords' order
         g.ScanPos = body;
-        if (FindInEntry(code))
+        if (ReadablyHas(code)) {
+            FindInEntry(code);
             moves.push_back({Candidate::kMove, -1, static_cast<int>(g.ScanPos - g.ScenarioText.get()),
                              std::string(TypedDirection(code))});
+        }
     }
     for (Word& word : TypeableOnly(WordsAfter(body, kw::Passage)))
         moves.push_back({Candidate::kMove, -1, word.line, std::move(word.text)});
@@ -107,7 +123,7 @@ std::vector<Action> TypeableActions() {
     for (int a = 0; a < kTableSlots && g.ActionTable[a].Name[0]; ++a) {
         g.ScanPos = g.ActionTable[a].Body;
         const std::string label = g.ActionTable[a].Name;
-        if (EntryHas(kw::Event) || !Typeable(label)) continue;
+        if (ReadablyHas(kw::Event) || !Typeable(label)) continue;
         actions.push_back({label, ObjectWordUse(g.ActionTable[a].Body)});
     }
     return actions;
@@ -118,9 +134,14 @@ std::vector<Action> TypeableActions() {
 std::string WordFor(int slot, const std::vector<std::string>& aliases) {
     std::string answering;
     for (const std::string& alias : aliases) {
-        const int found = FindItemHere(alias.c_str(), 0);
-        if (found == slot + 1) return alias;
-        if (answering.empty() && FindItemHere(alias.c_str(), slot) == slot + 1) answering = alias;
+        try {
+            const int found = FindItemHere(alias.c_str(), 0);
+            if (found == slot + 1) return alias;
+            if (answering.empty() && FindItemHere(alias.c_str(), slot) == slot + 1) answering = alias;
+        } catch (const ScriptFailure&) {
+            // another item's names cannot be read: play meets the same
+            // error with this word, and the word is not offered
+        }
     }
     return answering;  // reaches the item's rules, though another comes first
 }
@@ -211,7 +232,7 @@ void CandidateCommands(bool drops, std::vector<Candidate>& out, CandidateWords* 
 bool ItemHasRules(int slot) {
     const ReadingKeeper keeper;
     g.ScanPos = g.ItemTable[slot].Body;
-    return EntryHas(kw::Action);
+    return ReadablyHas(kw::Action);
 }
 
 bool AtFinalLocation() {
@@ -219,7 +240,7 @@ bool AtFinalLocation() {
     if (here < 0) return false;
     const ReadingKeeper keeper;
     g.ScanPos = g.LocationTable[here].Body;
-    return EntryHas(kw::Exit);
+    return ReadablyHas(kw::Exit);
 }
 
 }  // namespace mirvol

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/cp1251.h"
+#include "engine/errors.h"
 #include "engine/keywords.h"
 #include "engine/labels.h"
 #include "engine/movement.h"
@@ -165,8 +166,12 @@ std::vector<TextBlock> TextBlocks() {
     const auto add = [&blocks](char head, int slot, const char* body) {
         for (const std::uint8_t code : {kw::Description, kw::Comment}) {
             g.ScanPos = body;
-            if (FindInEntry(code))
-                blocks.push_back({head, slot, code, static_cast<int>(g.ScanPos - g.ScenarioText.get())});
+            try {
+                if (FindInEntry(code))
+                    blocks.push_back({head, slot, code, static_cast<int>(g.ScanPos - g.ScenarioText.get())});
+            } catch (const ScriptFailure&) {
+                // a text that cannot be read before the block: play never shows it
+            }
         }
     };
     for (int i = 0; i < kTableSlots && g.LocationTable[i].Name[0]; ++i) add('#', i, g.LocationTable[i].Body);

@@ -397,6 +397,23 @@ TEST_F(ExploreTest, LeavingOutItemsThatChangeNothingFindsTheSame) {
     EXPECT_TRUE(has("после команд «утопить ключ» игру уже нельзя выиграть")) << ::testing::PrintToString(lines);
 }
 
+// A location whose entry cannot be read to its end (a quote that a NUL in
+// the file leaves open): the move there fails with its script error, and
+// reading that entry for the explorer's own questions (is it final, which
+// ways and words does it have) ends there too, without escaping.
+TEST_F(ExploreTest, AnEntryThatCannotBeReadAfterAMove) {
+    std::string file = ScenarioBytes("#причал\n СЕВЕР тропа\n#тропа\n Описание\n Комментарий\n ИМЯ \"лампа\1");
+    file += std::string(7, '\0') + "\"\r";
+    Write("game.scn", file);
+    ExploreResult r;
+    ASSERT_NO_THROW(r = ExploreGame("game.scn", {}));
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.Complete());
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0].code, err::UnpairedQuotes);
+    EXPECT_EQ(r.errors[0].commands, CommandList{"север"});
+}
+
 TEST_F(ExploreTest, ProgramExitStatus) {
     Write("won.scn", ScenarioBytes("#зал\n СЕВЕР воля\n#воля\n ВЫХОД\n"));
     Write("lost.scn", ScenarioBytes("#зал\n"));
