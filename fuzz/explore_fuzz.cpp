@@ -9,6 +9,7 @@
 #include <exception>
 #include <string_view>
 
+#include "engine/errors.h"
 #include "engine/loader.h"
 #include "explore/explorer.h"
 #include "fuzz/harness.h"
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.expanded > kStates) fuzz::Fail("more states expanded than the budget");
     if (r.started != r.failure.empty()) fuzz::Fail("a game that did not start without its reason, or the reverse");
     for (const ExploreResult::Error& e : r.errors)
-        if (e.code == 0) fuzz::Fail("an error without its code");
+        if (!IsScriptErrorCode(e.code)) fuzz::Fail("an error reported that is no script error");
     fuzz::CheckState();
     ReleaseScenarioText();
     return 0;
