@@ -94,9 +94,10 @@ void BM_ExploreExample(benchmark::State& state) {
 }
 BENCHMARK(BM_ExploreExample)->Unit(benchmark::kMillisecond);
 
-// The generated game's states are far more than any budget, and each is
-// tried with some 17,000 commands (128 actions, alone and with each of the
-// 128 items at hand): 1,000 states are explored.
+// The generated game's states are far more than any budget: 1,000 states
+// are explored.  Its actions show the item's word in a text only, so each
+// is tried alone and with one item (about 430 commands a state in all, not
+// the 14,224 of every action with each of the 128 items at hand).
 void BM_ExploreFullSize(benchmark::State& state) {
     const std::string path = WriteScenario(kFullAtHand, "mirvol-bench-explore-full.scn");
     Explore(state, path, 1000);
