@@ -137,25 +137,24 @@ void EditorWindow::CheckWalkthrough() {
     // after; its ":run" lines name files from the walkthrough's folder.
     const QFileInfo file(*chosen);
     std::ostringstream out;
-    CheckWalkthroughsBesideGame({FileName(file.absoluteFilePath())}, out);
-    ShowWalkthroughResult(file, QByteArray::fromStdString(out.str()));
+    const WalkthroughCounts counts = CheckWalkthroughsBesideGame({FileName(file.absoluteFilePath())}, out);
+    ShowWalkthroughResult(file, out.str(), counts);
 }
 
-void EditorWindow::ShowWalkthroughResult(const QFileInfo& file, const QByteArray& output) {
+void EditorWindow::ShowWalkthroughResult(const QFileInfo& file, const std::string& output,
+                                         const WalkthroughCounts& counts) {
     std::vector<check::Diagnostic> failures;
-    QString summary;
-    for (const QByteArray& line : output.split('\n')) {
-        if (std::optional<check::Diagnostic> d = check::ParseDiagnostic(line.toStdString())) {
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::optional<check::Diagnostic> d = check::ParseDiagnostic(line)) {
             d->file = QDir(file.absolutePath()).absoluteFilePath(QString::fromStdString(d->file)).toStdString();
             failures.push_back(*d);
-        } else if (line.contains(" checks passed, ")) {
-            const QList<QByteArray> words = line.split(' ');
-            summary = QStringLiteral("Прохождение %1: проверок выполнено %2, нарушено %3.")
-                          .arg(file.fileName(), QString::fromLatin1(words.value(0)),
-                               QString::fromLatin1(words.value(3)));
         }
     }
-    if (summary.isEmpty()) summary = QStringLiteral("Прохождение %1: нет итога проверки.").arg(file.fileName());
+    const QString summary = QStringLiteral("Прохождение %1: проверок выполнено %2, нарушено %3.")
+                                .arg(file.fileName())
+                                .arg(counts.passed)
+                                .arg(counts.failed);
     diagnostics_->ShowDiagnostics(failures, summary);
 }
 

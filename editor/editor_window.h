@@ -62,6 +62,7 @@ class OutlinePanel;
 class RecoveryFile;
 class TextLimitNote;
 struct EncodeResult;
+struct WalkthroughCounts;
 struct WebExportOptions;
 
 // What the templates use of the editor.
@@ -240,7 +241,9 @@ private:
     std::string PlaceFile(const std::string& file, const TextCopy* copy) const;
     // The text area's lines in Windows-1251, as a scenario file holds them.
     std::vector<std::string> WinLines() const;
-    void ShowWalkthroughResult(const QFileInfo& file, const QByteArray& output);
+    // The failures a walkthrough check wrote, in the diagnostics panel under
+    // a summary of its counts.
+    void ShowWalkthroughResult(const QFileInfo& file, const std::string& output, const WalkthroughCounts& counts);
     // A game that does not load, in the diagnostics panel at its place (as a
     // run shows it); the cursor goes there when it is in the text shown.
     void ShowLoadFailure(const SourcePlace& place, const QString& text, const TextCopy* copy);

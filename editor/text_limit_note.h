@@ -1,12 +1,15 @@
 // The status line's note that the text is longer than the game reads, and
 // the margin mark on the line where the game stops.  The length is known
-// from the document at once; the lines are read only when it is too long.
+// from the document at once; only when it may be too long are the lines
+// counted, and then each change counts again only the lines it touched, so
+// that typing in a text at the limit stays as quick as anywhere else.
 #pragma once
 
 #include <QLabel>
 #include <QPair>
 
 #include <optional>
+#include <vector>
 
 #include "editor/code_editor.h"
 #include "scenario/text_limit.h"
@@ -30,7 +33,13 @@ signals:
     void Changed();  // the cut came, went or moved
 
 private:
+    // The paragraphs a change touched, counted again.
+    void Recount(int position, int added);
+
     CodeEditor* editor_;
+    // Each paragraph's length in the code page's characters, kept only
+    // while the text may be too long (empty otherwise).
+    std::vector<int> lengths_;
     std::optional<LinesCut> cut_;
 };
 

@@ -147,20 +147,27 @@ std::optional<std::string> CheckExpectLine(std::string_view line, const Recordin
     return "непонятная проверка «" + std::string(rest) + "»";
 }
 
-int CheckWalkthroughs(const std::vector<std::string>& files, std::ostream& out) {
-    int passed = 0;
-    int failed = 0;
-    for (const std::string& file : files) CheckOne(file, out, passed, failed);
-    if (files.empty()) CheckOne("-", out, passed, failed);
-    out << passed << " checks passed, " << failed << " failed\n";
+namespace {
+
+WalkthroughCounts CheckAll(const std::vector<std::string>& files, std::ostream& out) {
+    WalkthroughCounts counts;
+    for (const std::string& file : files) CheckOne(file, out, counts.passed, counts.failed);
+    if (files.empty()) CheckOne("-", out, counts.passed, counts.failed);
+    out << counts.passed << " checks passed, " << counts.failed << " failed\n";
     out.flush();
-    return failed;
+    return counts;
 }
 
-int CheckWalkthroughsBesideGame(const std::vector<std::string>& files, std::ostream& out) {
+}  // namespace
+
+int CheckWalkthroughs(const std::vector<std::string>& files, std::ostream& out) {
+    return CheckAll(files, out).failed;
+}
+
+WalkthroughCounts CheckWalkthroughsBesideGame(const std::vector<std::string>& files, std::ostream& out) {
     RecordingDisplay aside;  // each walkthrough's game has a display of its own
     const GameAside game(aside);
-    return CheckWalkthroughs(files, out);
+    return CheckAll(files, out);
 }
 
 }  // namespace mirvol

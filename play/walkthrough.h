@@ -34,9 +34,18 @@ std::optional<std::string> CheckExpectLine(std::string_view line, const Recordin
 // same from any working folder.  Answers the number of failures.
 int CheckWalkthroughs(const std::vector<std::string>& files, std::ostream& out);
 
+// What a check of walkthroughs counted: the checks that held, and the
+// failures (the lines written).
+struct WalkthroughCounts {
+    int passed = 0;
+    int failed = 0;
+    bool operator==(const WalkthroughCounts&) const = default;
+};
+
 // CheckWalkthroughs beside a game in progress (the editor's game window):
 // the game and the display its output goes to are set aside while the
-// walkthroughs play and put back after, as they were (GameAside).
-int CheckWalkthroughsBesideGame(const std::vector<std::string>& files, std::ostream& out);
+// walkthroughs play and put back after, as they were (GameAside).  The
+// same lines are written; the counts are answered as values.
+WalkthroughCounts CheckWalkthroughsBesideGame(const std::vector<std::string>& files, std::ostream& out);
 
 }  // namespace mirvol

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct LinesCut {
 
 // None when the saved lines fit.
 std::optional<LinesCut> CutOfLines(const std::vector<std::string>& lines);
+
+// The same from the lines' lengths, in characters, without their line ends.
+std::optional<LinesCut> CutOfLengths(std::span<const int> lengths);
 
 // The size of the saved lines, in characters.
 long long SavedSize(const std::vector<std::string>& lines);

@@ -11,9 +11,17 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "editor/code_editor.h"
 #include "editor/diagnostics_panel.h"
+#include "editor/text_limit_note.h"
+#include "platform/platform.h"
+#include "scenario/text_limit.h"
 #include "scenario/web_page.h"
 #include "editor/background_task.h"
 #include "tests/editor/fixture.h"
@@ -152,6 +160,94 @@ private slots:
         f.Editor().TextArea()->setPlainText(QStringLiteral("#зал\n"));
         QVERIFY(note->isHidden());
         QVERIFY(Marks().isEmpty());
+    }
+
+    // A file as long as the game reads, its last line ended as files are,
+    // fits: the empty paragraph after the last line end is no line of it.
+    void fullTextEndingWithALineEndFits() {
+        auto* note = f.Editor().findChild<TextLimitNote*>(QStringLiteral("TextLimit"));
+        QVERIFY(note);
+        QString text = QStringLiteral("#зал\n");  // 6 characters saved
+        for (int i = 0; i < 999; ++i) text += QString(98, QLatin1Char('x')) + QLatin1Char('\n');
+        text += QString(91, QLatin1Char('y')) + QLatin1Char('\n');  // 99,999 in all
+        f.Editor().TextArea()->setPlainText(text);
+        QVERIFY(!note->Cut());
+        QVERIFY(note->isHidden());
+        QTextCursor end(f.Editor().TextArea()->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("z"));  // one more line: its letter and line end left out
+        QVERIFY(note->Cut());
+        QCOMPARE(note->Cut()->line, 1001);
+        QCOMPARE(note->Cut()->ignored, 3LL);
+    }
+
+    // The cut follows every kind of edit in a text at the limit, each change
+    // counting again only the lines it touched: after each step it is where
+    // counting the whole text puts it.
+    void cutFollowsEditsAtTheLimit() {
+        auto* note = f.Editor().findChild<TextLimitNote*>(QStringLiteral("TextLimit"));
+        QVERIFY(note);
+        QPlainTextEdit* area = f.Editor().TextArea();
+        QString text = QStringLiteral("#зал\n");
+        for (int i = 0; i < 1000; ++i) text += QString(97, QLatin1Char('x')) + QLatin1Char('\n');
+        area->setPlainText(text);  // 100,006 saved
+        const auto whole = [&]() -> std::optional<LinesCut> {
+            std::vector<std::string> lines;
+            const QTextDocument* document = area->document();
+            for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+                if (b.next().isValid() || !b.text().isEmpty()) lines.push_back(ToWin(b.text()));
+            return CutOfLines(lines);
+        };
+        // Each step: where (a block and a column, -1 for the end), how many
+        // characters it takes away, what it types.
+        struct Step {
+            const char* id;
+            int block;
+            int column;
+            int removed;
+            QString typed;
+        };
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // one '?' once saved
+        const Step steps[] = {
+            {"a letter before the cut", 10, 5, 0, QStringLiteral("ж")},
+            {"a letter after the cut", 1000, 3, 0, QStringLiteral("q")},
+            {"a line end splitting a line", 500, 40, 0, QStringLiteral("\n")},
+            {"lines pasted", 20, 0, 0, QStringLiteral("один\nдва\nтри\n")},
+            {"a character outside the code page", 30, 2, 0, emoji + emoji},
+            {"a line end taken away", 300, 97, 1, QString()},
+            {"lines taken away, the text fits", 100, 0, 9000, QString()},
+            {"lines typed back over the limit", 100, 0, 0, QString(9000, QLatin1Char('w'))},
+            {"typed at the end", -1, -1, 0, QStringLiteral("\n#конец")},
+            {"a selection replaced across lines", 5, 3, 400, QStringLiteral("a\nb")},
+        };
+        for (const Step& step : steps) {
+            QTextCursor cursor(area->document());
+            if (step.block < 0) {
+                cursor.movePosition(QTextCursor::End);
+            } else {
+                cursor.setPosition(area->document()->findBlockByNumber(step.block).position() + step.column);
+            }
+            cursor.setPosition(cursor.position() + step.removed, QTextCursor::KeepAnchor);
+            cursor.insertText(step.typed);
+            const std::optional<LinesCut> expected = whole();
+            QVERIFY2(note->Cut().has_value() == expected.has_value(), step.id);
+            QCOMPARE(note->isHidden(), !expected.has_value());
+            if (!expected) continue;
+            QVERIFY2(note->Cut()->line == expected->line && note->Cut()->column == expected->column &&
+                         note->Cut()->ignored == expected->ignored,
+                     step.id);
+        }
+        // Undone and done again, step by step.
+        for (const bool back : {true, false}) {
+            for (int i = 0; i < 6; ++i) {
+                back ? area->undo() : area->redo();
+                const std::optional<LinesCut> expected = whole();
+                QCOMPARE(note->Cut().has_value(), expected.has_value());
+                if (!expected) continue;
+                QCOMPARE(note->Cut()->line, expected->line);
+                QCOMPARE(note->Cut()->ignored, expected->ignored);
+            }
+        }
     }
 
     void checkMarksTheLinesOfTheFile() {
