@@ -42,6 +42,11 @@ Highlighter::Highlighter(QTextDocument* document) : QSyntaxHighlighter(static_ca
     // Told of a change before the colouring of its lines begins.
     connect(document, &QTextDocument::contentsChange, this, &Highlighter::NoteChange);
     setDocument(document);
+    // Qt reformats every line of a change at once, also those a large change
+    // leaves to the slices; the changes are handed to it from NoteChange
+    // instead, a large one cut to the lines coloured at once.
+    ownReformat_ = disconnect(document, SIGNAL(contentsChange(int,int,int)), this,
+                              SLOT(_q_reformatBlocks(int,int,int)));
     const auto at = [this](SyntaxKind kind) -> QTextCharFormat& {
         return formats_[static_cast<std::size_t>(kind)];
     };
@@ -64,16 +69,25 @@ const QTextCharFormat& Highlighter::Format(SyntaxKind kind) const {
     return formats_[static_cast<std::size_t>(kind)];
 }
 
-void Highlighter::NoteChange(int position, int, int added) {
-    if (added < kLargeChange || slicing_) return;
+void Highlighter::NoteChange(int position, int removed, int added) {
+    if (ownReformat_ && !slicing_)
+        QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, position),
+                                  Q_ARG(int, removed), Q_ARG(int, NoteLargeChange(position, added)));
+    else if (!slicing_)
+        NoteLargeChange(position, added);
+}
+
+int Highlighter::NoteLargeChange(int position, int added) {
+    if (added < kLargeChange) return added;
     const QTextBlock start = document()->findBlock(position);
     const QTextBlock later = document()->findBlockByNumber(start.blockNumber() + kFirstLines);
-    if (!later.isValid() || later.position() >= position + added) return;  // few lines: at once
+    if (!later.isValid() || later.position() >= position + added) return added;  // few lines: at once
     // The slices go on to the end of the text: what lies before the change
     // and still waits keeps its place in the queue.
     const bool idle = rest_.isNull();
     if (idle || rest_.position() >= position) rest_ = QTextCursor(later);
     if (idle) QTimer::singleShot(0, this, &Highlighter::ColourSlice);
+    return later.position() - position;
 }
 
 void Highlighter::ColourSlice() {

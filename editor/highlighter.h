@@ -45,6 +45,9 @@ protected:
 
 private:
     void NoteChange(int position, int removed, int added);
+    // Queues the lines of a large change past its first ones for the
+    // slices; answers how much of it is coloured at once.
+    int NoteLargeChange(int position, int added);
     void ColourSlice();
 
     std::array<QTextCharFormat, 8> formats_;
@@ -52,6 +55,7 @@ private:
     // meanwhile; null when the whole text is coloured.
     QTextCursor rest_;
     bool slicing_ = false;
+    bool ownReformat_ = false;  // the changes reach Qt's reformatting through NoteChange
 };
 
 }  // namespace mirvol
