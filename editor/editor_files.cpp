@@ -230,13 +230,16 @@ std::optional<FileCheck> EditorWindow::LoadFile(const std::string& fileName) {
 void EditorWindow::ShowText(const std::string& bytes, const FileCheck& check) {
     // Every line is followed by a line end, so the text area's last paragraph
     // is the empty one after it, where typing goes on (see TextLines).
+    // The lines joined again and converted at once: one conversion of the
+    // whole text, not one for each line.
     const bool utf8 = check.kind == FileKind::Utf8 || check.unicode;
-    QString text;
+    std::string joined;
+    joined.reserve(bytes.size() + 1);
     for (const std::string& line : utf8 ? SplitLines(bytes) : ScenarioLines(bytes)) {
-        text += utf8 ? QString::fromStdString(line) : FromWin(line);
-        text += QLatin1Char('\n');
+        joined += line;
+        joined += '\n';
     }
-    SetText(text);
+    SetText(utf8 ? QString::fromStdString(joined) : FromWin(joined));
 }
 
 void EditorWindow::SetText(const QString& text) {
