@@ -109,9 +109,14 @@ std::vector<ExploreFinding> ExploreFindings(const ExploreResult& result) {
     return out;
 }
 
+std::optional<ExploreFinding> WinFinding(const ExploreResult& result) {
+    if (!result.shortestWin) return std::nullopt;
+    return ExploreFinding{ExploreFinding::Kind::kWin, {}, true, true, *result.shortestWin};
+}
+
 namespace {
 
-constexpr std::string_view kKindNames[] = {"unwinnable", "no-return", "error", "never-entered", "note"};
+constexpr std::string_view kKindNames[] = {"unwinnable", "no-return", "error", "never-entered", "note", "win"};
 
 }  // namespace
 
@@ -193,7 +198,8 @@ constexpr char kExploreUsage[] =
     "  --drop                пробовать и «бросить» каждый предмет (состояний намного больше)\n"
     "  --walkthrough ФАЙЛ    записать самый короткий выигрыш как прохождение\n"
     "  --findings ФАЙЛ       записать для программ, к чему относится каждое сообщение:\n"
-    "                        вид, локация и команды от начала игры (через табуляцию)\n"
+    "                        вид, локация и команды от начала игры (через табуляцию),\n"
+    "                        затем строку win с командами самого короткого выигрыша\n"
     "  --progress            ход исследования строками в поток ошибок (на терминале он\n"
     "                        и так виден в одной строке)\n"
     "Прерванное исследование (Ctrl+C, SIGTERM) сообщает, что успело найти.\n";
@@ -271,7 +277,9 @@ int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << FormatDiagnostic(d) << '\n';
         errors = errors || d.severity == Severity::Error;
     }
-    if (!findings.empty() && !ReplaceFile(findings, FormatFindings(ExploreFindings(result)))) {
+    std::vector<ExploreFinding> found = ExploreFindings(result);
+    if (std::optional<ExploreFinding> win = WinFinding(result)) found.push_back(std::move(*win));
+    if (!findings.empty() && !ReplaceFile(findings, FormatFindings(found))) {
         err << "mirvol-check: не записан файл: " << findings << '\n';
         return 2;
     }

@@ -21,9 +21,10 @@ std::vector<Diagnostic> ExploreDiagnostics(const ExploreResult& result, const st
 
 // What each diagnostic of ExploreDiagnostics is about, for tools that act
 // on it (the editor plays a row's commands and marks rooms on its map): one
-// finding per diagnostic, in the same order.
+// finding per diagnostic, in the same order.  The shortest win, which is no
+// diagnostic, is a finding of its own (kWin, see WinFinding).
 struct ExploreFinding {
-    enum class Kind { kUnwinnable, kNoReturn, kError, kNeverEntered, kOtherNote };
+    enum class Kind { kUnwinnable, kNoReturn, kError, kNeverEntered, kOtherNote, kWin };
     Kind kind = Kind::kOtherNote;
     std::string location;    // UTF-8 label: where the player typed the last command
                              // (kNoReturn), the location (kNeverEntered); else empty
@@ -34,8 +35,12 @@ struct ExploreFinding {
 };
 std::vector<ExploreFinding> ExploreFindings(const ExploreResult& result);
 
+// The shortest win found, with its commands; none when no win was found.
+std::optional<ExploreFinding> WinFinding(const ExploreResult& result);
+
 // The findings as the lines of a file (mirvol-check --explore --findings
-// FILE), one per finding, fields separated by tabs: kind, location, own
+// FILE), one per finding (the diagnostics' findings, then the win's when
+// there is one), fields separated by tabs: kind, location, own
 // file (1/0), played (1/0), then the commands; and read back (nullopt: a
 // line that is no finding).
 std::string FormatFindings(const std::vector<ExploreFinding>& findings);

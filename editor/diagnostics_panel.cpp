@@ -2,7 +2,9 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace mirvol {
@@ -14,11 +16,20 @@ DiagnosticsPanel::DiagnosticsPanel(QWidget* parent) : QWidget(parent) {
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("DiagnosticsSummary"));
     summary_->setWordWrap(true);  // a long summary never widens the window
+    playWin_ = new QPushButton(QStringLiteral("Сыграть выи&грыш"), this);
+    playWin_->setObjectName(QStringLiteral("PlayWin"));
+    playWin_->setToolTip(QStringLiteral("Запустить игру и набрать команды самого короткого выигрыша"));
+    playWin_->setFocusPolicy(Qt::TabFocus);  // a click leaves the keyboard in the text
+    playWin_->hide();
+    connect(playWin_, &QPushButton::clicked, this, &DiagnosticsPanel::PlayWin);
+    auto* top = new QHBoxLayout;
+    top->addWidget(summary_, 1);
+    top->addWidget(playWin_, 0, Qt::AlignTop);
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("DiagnosticsList"));
     list_->setAccessibleName(QStringLiteral("Результаты проверки"));
     list_->setToolTip(QStringLiteral("Двойной щелчок — перейти к строке"));
-    layout->addWidget(summary_);
+    layout->addLayout(top);
     layout->addWidget(list_, 1);
     // Enter activates a row; so does a double-click, whatever the style says
     // (going to a place twice is going there once).
@@ -46,7 +57,7 @@ void DiagnosticsPanel::AddRow(const check::Diagnostic& d) {
 void DiagnosticsPanel::ShowDiagnostics(const std::vector<check::Diagnostic>& diagnostics) {
     list_->clear();
     rows_.clear();
-    plays_.clear();
+    ForgetPlays();
     int errors = 0;
     int warnings = 0;
     for (const check::Diagnostic& d : diagnostics) {
@@ -72,7 +83,7 @@ void DiagnosticsPanel::ShowDiagnostics(const std::vector<check::Diagnostic>& dia
 void DiagnosticsPanel::ShowRunError(const check::Diagnostic& error) {
     list_->clear();
     rows_.clear();
-    plays_.clear();
+    ForgetPlays();
     AddRow(error);
     summary_->setText(QStringLiteral("Запуск остановлен ошибкой:"));
     show();
@@ -82,7 +93,7 @@ void DiagnosticsPanel::ShowRunError(const check::Diagnostic& error) {
 void DiagnosticsPanel::Clear() {
     list_->clear();
     rows_.clear();
-    plays_.clear();
+    ForgetPlays();
     summary_->clear();
     hide();
     emit Changed();
@@ -113,6 +124,22 @@ void DiagnosticsPanel::SetPlays(std::vector<std::optional<Commands>> plays) {
         if (CanPlayRow(row))
             list_->item(row)->setToolTip(
                 QStringLiteral("Двойной щелчок — перейти к строке; правая кнопка — «Сыграть до этого места»"));
+}
+
+void DiagnosticsPanel::ForgetPlays() {
+    plays_.clear();
+    SetWin(std::nullopt);
+}
+
+void DiagnosticsPanel::SetWin(std::optional<Commands> win) {
+    win_ = std::move(win);
+    playWin_->setVisible(win_.has_value());
+}
+
+void DiagnosticsPanel::PlayWin() {
+    if (!win_) return;
+    const Commands commands = *win_;  // a copy: whoever plays may fill the rows again
+    emit PlayRequested(commands);
 }
 
 bool DiagnosticsPanel::CanPlayRow(int row) const {

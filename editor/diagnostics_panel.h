@@ -5,7 +5,8 @@
 // that the rows name.  A row may carry the commands that lead from the
 // start of the game to what it reports (an exploration's findings): its
 // context menu then plays them in the game window ("Сыграть до этого
-// места").
+// места").  When an exploration found a win, a button beside the summary
+// plays the shortest one ("Сыграть выигрыш").
 #pragma once
 
 #include <QWidget>
@@ -18,6 +19,7 @@
 
 class QLabel;
 class QListWidget;
+class QPushButton;
 class QListWidgetItem;
 
 namespace mirvol {
@@ -62,6 +64,12 @@ public:
     // Plays a row, as its context menu's "Сыграть до этого места" does.
     void PlayRow(int row);
 
+    // The commands (UTF-8) "Сыграть выигрыш" plays; none hides the button.
+    // Set after the rows; filling or emptying the rows forgets them.
+    void SetWin(std::optional<Commands> win);
+    std::optional<Commands> Win() const { return win_; }
+    void PlayWin();  // as the button does
+
     // The folder the rows name their files from: a file in it or below is
     // shown by its name from there (the diagnostics keep absolute names).
     void SetFolder(const std::string& folder) { folder_ = folder; }
@@ -81,10 +89,15 @@ private:
     void OnActivated(QListWidgetItem* item);
     void ShowRowMenu(const QPoint& at);
 
+    // Forgets the plays of the rows and the win.
+    void ForgetPlays();
+
     QLabel* summary_ = nullptr;
+    QPushButton* playWin_ = nullptr;
     QListWidget* list_ = nullptr;
     std::vector<check::Diagnostic> rows_;
     std::vector<std::optional<Commands>> plays_;  // by row; shorter: no play
+    std::optional<Commands> win_;
     std::string folder_;
 };
 

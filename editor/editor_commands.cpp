@@ -120,12 +120,16 @@ void EditorWindow::Check() {
     diagnostics_->ShowDiagnostics(report.diagnostics);
 }
 
-void EditorWindow::Explore() {
+void EditorWindow::Explore() { ExploreGame(false); }
+
+void EditorWindow::ExploreDropping() { ExploreGame(true); }
+
+void EditorWindow::ExploreGame(bool drops) {
     const std::optional<Need> need = Prepare(DocumentCommand::Check);
     if (!need) return;
     exploreCopy_.reset();
     if (*need == Need::FromMemory && !(exploreCopy_ = CopyOfText())) return;
-    explore_->Start(exploreCopy_ ? exploreCopy_->Path() : doc_.FileName());
+    explore_->Start(exploreCopy_ ? exploreCopy_->Path() : doc_.FileName(), drops);
 }
 
 void EditorWindow::CheckWalkthrough() {

@@ -93,7 +93,12 @@ void EditorWindow::BuildScenarioMenu() {
     OnTriggered(walkthrough, &EditorWindow::CheckWalkthrough);
     QAction* explore = Item(scenarios, QStringLiteral("&Исследовать игру"), "Explore");
     OnTriggered(explore, &EditorWindow::Explore);
-    connect(explore_, &ExploreRunner::RunningChanged, explore, &QAction::setDisabled);
+    QAction* exploreDropping =
+        Item(scenarios, QStringLiteral("Исследовать игру, б&росая предметы"), "ExploreDropping");
+    exploreDropping->setToolTip(QStringLiteral("Пробовать и «бросить»: путей намного больше"));
+    OnTriggered(exploreDropping, &EditorWindow::ExploreDropping);
+    for (QAction* exploring : {explore, exploreDropping})  // one at a time
+        connect(explore_, &ExploreRunner::RunningChanged, exploring, &QAction::setDisabled);
     scenarios->addSeparator();
     QAction* quit = Item(scenarios, QStringLiteral("&Выход"), "N7");
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

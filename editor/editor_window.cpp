@@ -190,13 +190,19 @@ void EditorWindow::ShowExplored(const std::vector<check::ExploreFinding>& findin
     std::vector<std::optional<DiagnosticsPanel::Commands>> plays;
     std::set<std::string> neverEntered;
     std::set<std::string> noReturn;
+    std::optional<DiagnosticsPanel::Commands> win;
     for (const check::ExploreFinding& f : findings) {
+        if (f.kind == check::ExploreFinding::Kind::kWin) {
+            win = f.commands;
+            continue;
+        }
         plays.push_back(f.played ? std::optional(f.commands) : std::nullopt);
         if (!f.ownFile) continue;
         if (f.kind == check::ExploreFinding::Kind::kNeverEntered) neverEntered.insert(WinFromUtf8(f.location));
         if (f.kind == check::ExploreFinding::Kind::kNoReturn) noReturn.insert(WinFromUtf8(f.location));
     }
     diagnostics_->SetPlays(std::move(plays));
+    diagnostics_->SetWin(std::move(win));
     map_->SetExplored(std::move(neverEntered), std::move(noReturn));
 }
 

@@ -204,8 +204,11 @@ public:
     void CheckWalkthrough();
 
     // "Исследовать игру": saves as "Проверить" does and plays every path of
-    // the game in the background; the diagnostics panel lists what it found.
+    // the game in the background; the diagnostics panel lists what it found
+    // and offers to play the shortest win.  "Исследовать игру, бросая
+    // предметы" tries "бросить" too.
     void Explore();
+    void ExploreDropping();
     ExploreRunner* Exploring() const { return explore_; }
 
     // "Сыграть до этого места" of a row the exploration listed: runs the
@@ -230,6 +233,7 @@ private:
     // (Need::Nothing, or nothing when it failed); Need::FromMemory is left
     // to the command.
     std::optional<Need> Prepare(DocumentCommand command);
+    void ExploreGame(bool drops);
     // Writes the text to the file in its kind's encoding (a converted file
     // asks first, its original kept beside it).
     bool SaveNow();

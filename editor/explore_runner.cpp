@@ -77,7 +77,7 @@ bool ExploreRunner::Running() const { return process_ && process_->state() != QP
 
 QString ExploreRunner::ProgressText() const { return progress_->text(); }
 
-bool ExploreRunner::Start(const std::string& scenario) {
+bool ExploreRunner::Start(const std::string& scenario, bool drops) {
     if (Running()) return false;
     const QFileInfo game(QString::fromStdString(scenario));
     folder_ = game.absolutePath();
@@ -92,6 +92,7 @@ bool ExploreRunner::Start(const std::string& scenario) {
     scratch_ = std::make_unique<QTemporaryDir>();
     QStringList args{QStringLiteral("--explore"), QStringLiteral("--progress")};
     if (scratch_->isValid()) args << QStringLiteral("--findings") << scratch_->filePath(kFindingsName);
+    if (drops) args << QStringLiteral("--drop");
     args << game.absoluteFilePath();
     if (!checker.isEmpty()) process_->start(checker, args);
     if (checker.isEmpty() || !process_->waitForStarted(kStartMilliseconds)) {
@@ -142,7 +143,8 @@ void ExploreRunner::OnFinished() {
         ReadFileBytes(scratch_->filePath(kFindingsName).toStdString(), bytes, FileUse::Walkthrough) ==
             ReadStatus::Read) {
         std::optional<std::vector<check::ExploreFinding>> read = check::ParseFindings(bytes);
-        if (read && read->size() == output.diagnostics.size()) findings = std::move(*read);
+        const bool won = read && !read->empty() && read->back().kind == check::ExploreFinding::Kind::kWin;
+        if (read && read->size() == output.diagnostics.size() + (won ? 1 : 0)) findings = std::move(*read);
     }
     scratch_.reset();
     progress_->clear();

@@ -48,8 +48,9 @@ public:
     ~ExploreRunner() override;  // an exploration under way is ended
 
     // Starts exploring the scenario (an absolute path, the system's bytes)
-    // from its folder; false (and `Failed`) when mirvol-check cannot run.
-    bool Start(const std::string& scenario);
+    // from its folder, trying "бросить" too with `drops`; false (and
+    // `Failed`) when mirvol-check cannot run.
+    bool Start(const std::string& scenario, bool drops = false);
 
     // Asks the exploration to stop (SIGTERM); it still reports.
     void Stop();
@@ -61,8 +62,8 @@ public:
 
 signals:
     void RunningChanged(bool running);
-    // `findings` has one entry per diagnostic, or none when the explorer
-    // wrote none that fit.
+    // `findings` has one entry per diagnostic, then the shortest win's when
+    // one was found; or none when the explorer wrote none that fit.
     void Finished(const std::vector<mirvol::check::Diagnostic>& diagnostics, const QString& summary,
                   const std::vector<mirvol::check::ExploreFinding>& findings);
     void Failed(const QString& message);

@@ -110,6 +110,26 @@ private slots:
         QVERIFY(Panel().CanPlayRow(0));
     }
 
+    // The shortest win is played from the panel's button; exploring with
+    // "бросить" says it tried it; a check forgets the win.
+    void playsTheShortestWin() {
+        QAction& dropping = *f.Editor().findChild<QAction*>(QStringLiteral("ExploreDropping"));
+        f.Editor().TextArea()->setPlainText(QString::fromUtf8(kSpoilable));
+        dropping.trigger();
+        QVERIFY(!dropping.isEnabled() && !Menu().isEnabled());  // one exploration at a time
+        QTRY_VERIFY_WITH_TIMEOUT(!Runner().Running(), kWaitMilliseconds);
+        QVERIFY2(Panel().Summary().contains(QStringLiteral("правила предметов, бросить")), qPrintable(Panel().Summary()));
+        auto* button = Panel().findChild<QPushButton*>(QStringLiteral("PlayWin"));
+        QVERIFY(button && !button->isHidden());
+        QCOMPARE(Panel().Win(), std::optional(DiagnosticsPanel::Commands{"взять ключ", "север"}));
+        button->click();
+        QCOMPARE(f.Game().Controller().Played(), (std::vector<std::string>{"взять ключ", "север"}));
+
+        f.Editor().Check();
+        QVERIFY(button->isHidden());
+        QCOMPARE(Panel().Win(), std::nullopt);
+    }
+
     void stoppingStillReports() {
         Explore(Endless());
         QVERIFY(Runner().Running());

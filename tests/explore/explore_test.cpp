@@ -313,10 +313,22 @@ TEST_F(ExploreTest, FindingsBesideTheDiagnostics) {
     EXPECT_EQ(findings[1], (ExploreFinding{Kind::kNeverEntered, "чердак", true, false, {}}));
     EXPECT_EQ(ParseFindings(FormatFindings(findings)), findings);
 
+    // The shortest win is a finding of its own, after the diagnostics' ones.
+    const std::optional<ExploreFinding> win = WinFinding(r);
+    ASSERT_TRUE(win.has_value());
+    EXPECT_EQ(*win, (ExploreFinding{Kind::kWin, "", true, true, {"взять записка", "север"}}));
+    std::vector<ExploreFinding> all = findings;
+    all.push_back(*win);
+    EXPECT_EQ(ParseFindings(FormatFindings(all)), all);
+
     int status = -1;
     RunProgram("'" MIRVOL_CHECK "' --explore --findings found.txt game.scn >/dev/null 2>&1", &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(testing::FileBytes("found.txt"), FormatFindings(findings));
+    EXPECT_EQ(testing::FileBytes("found.txt"), FormatFindings(all));
+    Write("lost.scn", ScenarioBytes("#зал\n"));
+    RunProgram("'" MIRVOL_CHECK "' --explore --findings lost.txt lost.scn >/dev/null 2>&1", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(testing::FileBytes("lost.txt"), "unwinnable\t\t1\t0\n");  // no win: no win line
 
     const ExploreFinding played{Kind::kError, "", false, true, {"взять ключ", "север"}};
     EXPECT_EQ(FormatFindings({played}), "error\t\t0\t1\tвзять ключ\tсевер\n");
