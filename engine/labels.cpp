@@ -108,7 +108,7 @@ bool UsedItemSlot(int slot) { return slot < kTableSlots && g.ItemTable[slot].Nam
 
 // Every name of the items in use (each label, and the token after each of
 // an entry's "имя"), read once from the text: the slots answering to each
-// name in table order.  An entry whose search for "имя" meets a quote left
+// name in table order; and what the view shows of each (ItemView).  An entry whose search for "имя" meets a quote left
 // open is read again at each lookup that comes to it, so that the script
 // error comes when, and only when, it came without the index; the names
 // read before the quote answer from the index.
@@ -121,6 +121,7 @@ struct ItemNameIndex {
     int items = 0;               // the slots in use, 0..items-1
     std::unordered_map<std::string, std::vector<std::uint8_t>, Hash, std::equal_to<>> slots;
     std::vector<std::uint8_t> unreadable;  // slots read again at each lookup, in order
+    std::vector<std::optional<ItemView>> views;  // by slot
 };
 
 namespace {
@@ -138,15 +139,24 @@ std::shared_ptr<const ItemNameIndex> ReadItemNames() {
         add(g.ItemTable[i].Name, i);
         // The reading of AnswersTo, stopped at a quote that would fail.
         bool open = false;
+        std::optional<std::string> first;  // the first "имя" text
         for (const char* pos = g.ItemTable[i].Body;;) {
             const EntrySearch name = SearchEntryFrom(pos, kw::Name);
             if ((open = name.unclosed) || !name) break;
             const TokenSpan span = ScanToken(name.after, token);
             if ((open = span.unclosed)) break;
             add(token.Text, i);
+            if (!first) first = token.Text;
             pos = span.next();
         }
         if (open) index->unreadable.push_back(static_cast<std::uint8_t>(i));
+        // The view's two readings: "спрятано" anywhere in the entry, then
+        // the first "имя" (read above, unless a quote was met before it).
+        const EntrySearch hidden = SearchEntryFrom(g.ItemTable[i].Body, kw::Hidden);
+        if (hidden.unclosed || (open && !first))
+            index->views.emplace_back();
+        else
+            index->views.push_back(ItemView{static_cast<bool>(hidden), first.value_or(g.ItemTable[i].Name)});
     }
     return index;
 }
@@ -306,6 +316,13 @@ int FindItemHere(const char* text, int start) {
 void SetPlace(int slot, std::string_view place) {
     StorePlace(slot, place);
     if (g.Observer) g.Observer->ItemMoved(slot);
+}
+
+const ItemView* ItemViewOf(int slot) {
+    const ItemNameIndex& index = ItemNames();
+    if (slot < 0 || slot >= static_cast<int>(index.views.size())) return nullptr;
+    const std::optional<ItemView>& view = index.views[static_cast<std::size_t>(slot)];
+    return view ? &*view : nullptr;
 }
 
 bool PlaceIs(int slot, std::string_view place) { return g.ItemTable[slot].Place == place; }

@@ -4,6 +4,8 @@
 // or 0 for none, like those of the reader.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +45,17 @@ namespace linear {
 int FindItemByAlias(const char* text);
 int FindItemHere(const char* text, int start);
 }  // namespace linear
+
+// What the view shows of an item, read with the names from its entry:
+// whether the entry says "спрятано" and the name it is shown under (the
+// token after its first "имя", else its label).  None when either search
+// meets a quote left open: the view then reads the entry, and fails, as it
+// always has.
+struct ItemView {
+    bool hidden = false;
+    std::string shown;
+};
+const ItemView* ItemViewOf(int slot);
 
 // Sets an item's place during play, cut at the field (the observer is told).
 void SetPlace(int slot, std::string_view place);

@@ -73,26 +73,35 @@ void ShowExits(const char* entry) {
     g.ScanPos = entry;
 }
 
-// Lists in `pane`, by the name it is shown under, each item for which
-// `listed` holds (asked with ScanPos at the item's Body, which it keeps);
-// false when none is.  ScanPos is put back.
-bool ListItems(int pane, bool (*listed)(int slot)) {
+// Lists in `pane`, by the name it is shown under, each item in sight
+// (`here`: lying here and not hidden) or carried (hidden or not); false
+// when none is.  ScanPos is put back.  What an entry holds comes from the
+// item index, read once; the last entry the listing reads is read here
+// all the same, so that the current token is left as reading every entry
+// leaves it, and an entry the index cannot answer for is read, and fails,
+// as it always was.
+bool ListItems(int pane, bool here) {
     const CursorKeeper keeper;
+    const auto placed = [here](int slot) { return here ? LiesHere(slot) : PlaceIs(slot, kCarriedPlace); };
+    int last = -1;  // the last entry read
+    for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i)
+        if (placed(i)) last = i;
     bool any = false;
-    for (int i = 0; i < kTableSlots && g.ItemTable[i].Name[0]; ++i) {
-        g.ScanPos = g.ItemTable[i].Body;
-        if (!listed(i)) continue;
-        PrintShownName(pane, g.ItemTable[i].Name);
+    for (int i = 0; i <= last; ++i) {
+        if (!placed(i)) continue;
+        const ItemView* view = i == last ? nullptr : ItemViewOf(i);
+        if (view) {
+            if (here && view->hidden) continue;
+            Print(pane, view->shown);
+        } else {
+            g.ScanPos = g.ItemTable[i].Body;
+            if (here && EntryHas(kw::Hidden)) continue;
+            PrintShownName(pane, g.ItemTable[i].Name);
+        }
         any = true;
     }
     return any;
 }
-
-// Lies here and is not hidden.
-bool Visible(int slot) { return LiesHere(slot) && !EntryHas(kw::Hidden); }
-
-// Carried, hidden or not.
-bool Carried(int slot) { return PlaceIs(slot, kCarriedPlace); }
 
 }  // namespace
 
@@ -152,12 +161,12 @@ void ShowComment() {
 
 void ShowVisibleItems() {
     Print(g.SightPane, "ЧТО МЫ ВИДИМ"_cp);
-    if (!ListItems(g.SightPane, Visible)) Print(g.SightPane, "ничего"_cp);
+    if (!ListItems(g.SightPane, true)) Print(g.SightPane, "ничего"_cp);
 }
 
 void ShowInventory() {
     Print(g.InventoryPane, "ИНВЕНТАРЬ"_cp);
-    if (!ListItems(g.InventoryPane, Carried)) Print(g.InventoryPane, "У вас ничего нет."_cp);
+    if (!ListItems(g.InventoryPane, false)) Print(g.InventoryPane, "У вас ничего нет."_cp);
 }
 
 std::vector<TextBlock> TextBlocks() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/errors.h"
 #include "engine/keywords.h"
 #include "engine/reader.h"
 #include "engine/view.h"
@@ -74,6 +75,51 @@ TEST_F(ViewTest, ShowsTheStartLocation) {
         EXPECT_EQ(Sight(), c.sight);
         EXPECT_EQ(Inventory(), c.inventory);
         EXPECT_EQ(Exits(), c.exits);
+    }
+}
+
+// The last item entry cannot be read to its end (a NUL in the file leaves
+// its quote open): the lists read it, and fail there, only where reading
+// it always did, after the items before it; the current token is left
+// where reading the last entry listed leaves it (the carried key's place,
+// a quoted "#", ends its entry).
+TEST_F(ViewTest, AnItemEntryThatCannotBeReadToItsEnd) {
+    const std::string before =
+        "#зал\n"
+        "$нож\n имя \"ножик\"\n расположение зал\n"
+        "$тень\n спрятано\n расположение зал\n"
+        "$ключ\n расположение \"#inve\"\n";
+    struct Case {
+        const char* id;
+        std::string last;  // the last entry, its quote left open
+        Lines sight, inventory;
+        bool fails;
+        std::string token;  // the current token after the inventory is listed again
+    };
+    const Case cases[] = {
+        {"lying here: its search for спрятано fails",
+         "$обрыв\n имя \"обрыв\"\n расположение зал\n описание \"начало", {"ЧТО МЫ ВИДИМ", "ножик"},
+         {"ИНВЕНТАРЬ", "ключ"}, true, ""},
+        {"elsewhere: never read", "$обрыв\n расположение сад\n описание \"начало",
+         {"ЧТО МЫ ВИДИМ", "ножик"}, {"ИНВЕНТАРЬ", "ключ"}, false, "#inve"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        out.ClearPanes();
+        WriteBytes("game.scn", WinToDos(mirvol::testing::WinText(before + c.last)) + std::string(3, '\0') + "\"\r\n");
+        ASSERT_TRUE(StartGame("game.scn"));
+        int failed = 0;
+        try {
+            ShowLocation();
+        } catch (const ScriptFailure& failure) {
+            failed = failure.code();
+        }
+        EXPECT_EQ(failed, c.fails ? err::UnpairedQuotes : 0);
+        EXPECT_EQ(Sight(), c.sight);
+        EXPECT_EQ(Inventory(), c.inventory);
+        if (c.fails) continue;
+        ShowInventory();
+        EXPECT_EQ(Utf8FromWin(T().Text), c.token);
     }
 }
 
