@@ -90,15 +90,17 @@ bool EditorWindow::StartRun() {
 }
 
 void EditorWindow::PlayTo(const std::vector<std::string>& commands) {
-    // The rows stay: the game's run would empty the panel.
+    // The rows and the win stay: the game's run would empty the panel.
     const std::vector<check::Diagnostic> rows = diagnostics_->Shown();
     const QString summary = diagnostics_->Summary();
     std::vector<std::optional<DiagnosticsPanel::Commands>> plays;
     for (int row = 0; row < static_cast<int>(rows.size()); ++row)
         plays.push_back(diagnostics_->PlayOf(row));
+    std::optional<DiagnosticsPanel::Commands> win = diagnostics_->Win();
     if (!StartRun()) return;
     diagnostics_->ShowDiagnostics(rows, summary);
     diagnostics_->SetPlays(std::move(plays));
+    diagnostics_->SetWin(std::move(win));
     for (const std::string& command : commands)
         if (!Game()->RunGame(WinFromUtf8(command))) break;
 }

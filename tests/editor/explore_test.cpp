@@ -124,6 +124,7 @@ private slots:
         QCOMPARE(Panel().Win(), std::optional(DiagnosticsPanel::Commands{"взять ключ", "север"}));
         button->click();
         QCOMPARE(f.Game().Controller().Played(), (std::vector<std::string>{"взять ключ", "север"}));
+        QVERIFY(!button->isHidden());  // the win stays to play again, as the rows do
 
         f.Editor().Check();
         QVERIFY(button->isHidden());
