@@ -50,6 +50,12 @@ inline Token& T() { return g.CurrentToken; }
 // Searches inside the current entry.
 bool FindInEntry(std::uint8_t code);  // stops after keyword `code`, or unreads the stopper
 bool EntryHas(std::uint8_t code);     // as FindInEntry, cursor put back
+// The two searches keep, for each scenario text, where a search that ended
+// at the keyword or at the entry's end stopped, and answer it again by
+// reading that last token alone: the cursor, the current token and every
+// failure are as the whole search leaves them (debug builds check each
+// answer against the search).  How many answers the current text keeps:
+int KeptEntryAnswers();
 bool LineHas(std::uint8_t code);      // keyword on the rest of this line? cursor put back
 
 // Copies at most size-1 bytes of src into dst and terminates it.

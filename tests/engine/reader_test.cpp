@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/cp1251.h"
 #include "engine/errors.h"
 #include "engine/keywords.h"
+#include "engine/labels.h"
+#include "engine/loader.h"
 #include "engine/lookup.h"
 #include "engine/reader.h"
 #include "tests/support/support.h"
@@ -235,6 +238,122 @@ TEST_F(ReaderTest, LookupsAreExactAndFindTheLastSlot) {
     EXPECT_EQ(FindLocation("\"Cave\""), 1);
     EXPECT_EQ(FindLocation("cave"), 0);
     EXPECT_EQ(LocationBody("nowhere"), nullptr);
+}
+
+// The entry searches of a loaded text keep their answers; asked again they
+// must leave everything as the search over the same bytes elsewhere does.
+class KeptSearchTest : public EngineTest {
+protected:
+    // Everything a search leaves, with places as offsets from the text.
+    struct Left {
+        bool found = false;
+        bool failed = false;
+        long pos = 0;
+        long start = 0;
+        int length = 0;
+        TokenKind kind = TokenKind::NoToken;
+        int code = 0;
+        std::string token;
+        size_t boxes = 0;
+        bool operator==(const Left&) const = default;
+    };
+
+    Left Search(bool find, std::uint8_t code, const char* base, const char* from) {
+        g.ScanPos = from;
+        Left left;
+        try {
+            left.found = find ? FindInEntry(code) : EntryHas(code);
+        } catch (const ScriptFailure&) {
+            left.failed = true;
+        }
+        left.pos = g.ScanPos - base;
+        left.start = g.TokenStart - base;
+        left.length = g.TokenLength;
+        left.kind = g.CurrentToken.Kind;
+        left.code = g.CurrentToken.Code;
+        left.token = Utf8FromWin(g.CurrentToken.Text);
+        left.boxes = out.boxes.size();
+        out.boxes.clear();
+        return left;
+    }
+
+    // Searches from the body of the location `label` in the loaded text
+    // twice (the second may be answered from what the first kept), and over
+    // a copy of the text, which nothing keeps; answers whether an answer was
+    // kept.
+    bool SearchesAgree(std::string_view label, std::uint8_t code) {
+        const char* base = g.ScenarioText.get();
+        const char* body = LocationBody(WinFromUtf8(label).c_str());
+        EXPECT_NE(body, nullptr);
+        if (!body) return false;
+        const std::string copy(base);
+        const int keptBefore = KeptEntryAnswers();
+        bool kept = false;
+        for (const bool find : {true, false}) {
+            SCOPED_TRACE(find ? "FindInEntry" : "EntryHas");
+            const Left plain = Search(find, code, copy.c_str(), copy.c_str() + (body - base));
+            EXPECT_EQ(Search(find, code, base, body), plain);
+            kept = KeptEntryAnswers() > keptBefore;
+            EXPECT_EQ(Search(find, code, base, body), plain) << "asked again";
+        }
+        return kept;
+    }
+};
+
+TEST_F(KeptSearchTest, AnswersAsTheSearchDoes) {
+    struct Case {
+        const char* id;
+        const char* scenario;
+        const char* entry;
+        std::uint8_t code;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the keyword on a later line", "#зал\n имя \"x\"\n север сад\n#сад\n", "зал", kw::North, true},
+        {"an entry without the keyword", "#зал\n север сад\n#сад\n", "зал", kw::South, true},
+        {"the last entry of the text", "#зал\n#сад\n север зал\n", "сад", kw::South, false},
+        {"the keyword inside a quoted text", "#зал\n имя \"север\"\n#сад\n", "зал", kw::North, true},
+        {"an unclosed quote", "#зал\n имя \"север\n север сад\n#сад\n", "зал", kw::North, false},
+        {"a character that starts no token", "#зал\n имя ! север сад\n#сад\n", "зал", kw::North, false},
+        {"the end keyword", "#зал\n конецсценария\n север сад\n", "зал", kw::North, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        WriteScenario("game.scn", c.scenario);
+        ASSERT_TRUE(LoadScenario("game.scn"));
+        EXPECT_EQ(SearchesAgree(c.entry, c.code), c.kept);
+    }
+}
+
+TEST_F(KeptSearchTest, AnIncludedFileIsSearchedInTheText) {
+    WriteScenario("inc.scn", " юг сад\n север сад\n");
+    WriteScenario("game.scn", "#зал\n^inc.scn\n#сад\n");
+    ASSERT_TRUE(LoadScenario("game.scn"));
+    EXPECT_TRUE(SearchesAgree("зал", kw::North));
+}
+
+TEST_F(KeptSearchTest, ATextReplacedIsSearchedAfresh) {
+    // The same layout, the keyword only in the first: a kept answer of the
+    // first text would find it in the second.
+    WriteScenario("one.scn", "#зал\n север сад\n#сад\n");
+    WriteScenario("two.scn", "#зал\n юг   сад\n#сад\n");
+    ASSERT_TRUE(LoadScenario("one.scn"));
+    EXPECT_TRUE(SearchesAgree("зал", kw::North));
+    std::shared_ptr<char[]> first = g.ScenarioText;
+    // A continuation, the first text still held.
+    ASSERT_TRUE(LoadScenarioKeepingOld("two.scn"));
+    EXPECT_TRUE(SearchesAgree("зал", kw::North));
+    // The first text put back, as a saved state does: its answers hold.
+    g.ScenarioText = first;
+    g.ScanPos = first.get();
+    ScanLabels();
+    EXPECT_FALSE(SearchesAgree("зал", kw::North)) << "answered from what the first kept";
+    // A new load frees the text first: the new block may take its place.
+    first.reset();
+    ASSERT_TRUE(LoadScenario("one.scn"));
+    EXPECT_TRUE(SearchesAgree("зал", kw::North));
+    ASSERT_TRUE(LoadScenario("two.scn"));
+    EXPECT_TRUE(SearchesAgree("зал", kw::North));
 }
 
 }  // namespace
