@@ -9,6 +9,7 @@
 #include <span>
 
 #include "editor/app_windows.h"
+#include "editor/start_style.h"
 #include "platform/platform.h"
 #include "scenario/command_line.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     mirvol::QtPlatform platform;
     mirvol::GuardedApplication app(qtArgc, argv, platform);
+    mirvol::UseStartStyle(app);
     const bool withFile = !line.names.empty();
     // A failure while the windows are created is shown, and the program ends.
     std::unique_ptr<mirvol::AppWindows> windows;

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <iterator>
@@ -17,6 +19,7 @@
 #include "engine/cp1251.h"
 #include "scenario/web_page.h"
 #include "editor/background_task.h"
+#include "editor/start_style.h"
 #include "tests/editor/fixture.h"
 
 namespace mirvol::testing {
@@ -41,6 +44,33 @@ class EditorWindowTest : public QObject {
 private slots:
     void init() { f.Start(); }
     void cleanup() { f.Stop(); }
+
+    // The program's style reads the menu bar's overflow icon only when the
+    // button is drawn: a menu bar too narrow for its menus shows the "»"
+    // button with the base style's picture, and the icon was never empty.
+    void menuBarOverflowButtonDrawsTheStylesIcon() {
+        UseStartStyle(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        UseStartStyle(*qobject_cast<QApplication*>(QCoreApplication::instance()));  // once is enough
+        auto* style = qobject_cast<StartStyle*>(QApplication::style());
+        QVERIFY(style);
+        QVERIFY(!qobject_cast<StartStyle*>(style->baseStyle()));
+        QMenuBar bar;
+        for (const char* caption : {"&Первое", "&Второе", "&Третье", "&Четвёртое"})
+            bar.addMenu(QString::fromUtf8(caption));
+        auto* button = bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(button);
+        QVERIFY(!button->icon().isNull());
+        bar.resize(60, bar.sizeHint().height());
+        bar.show();
+        QTRY_VERIFY(button->isVisible());
+        const QSize size(16, 16);
+        const QImage shown = button->icon().pixmap(size).toImage();
+        const QImage base =
+            style->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(size).toImage();
+        QVERIFY(!base.isNull());
+        QCOMPARE(shown, base);
+        QVERIFY(!button->grab().isNull());
+    }
 
     // Started with a file named (as "mirvol FILE" starts): that file is
     // opened and no "noname.scn" is made or remembered.
