@@ -181,8 +181,12 @@ std::string ExploreSummary(const ExploreResult& result, const ExploreOptions& op
         out << "; самый короткий выигрыш — команд: " << result.shortestWin->size();
     else
         out << "; выигрыш не найден";
-    out << "; пробовались: направления, переходы, взять, осмотреть, действия, правила предметов"
-        << (options.drops ? ", бросить" : " (бросить — только с --drop)");
+    // An action whose item word is only shown is tried alone and with one
+    // item, unless every item is asked for.
+    out << "; пробовались: направления, переходы, взять, осмотреть, действия "
+        << (options.everyObject ? "(с каждым предметом под рукой)"
+                                : "(с одним предметом там, где его слово только показывается)")
+        << ", правила предметов" << (options.drops ? ", бросить" : " (бросить — только с --drop)");
     return out.str();
 }
 

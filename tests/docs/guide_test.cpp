@@ -368,7 +368,9 @@ TEST_P(GuideExampleTest, ExploresTheSameWithEveryObject) {
         for (const check::Diagnostic& d : check::ExploreDiagnostics(r, std::string(kMainFile)))
             lines.push_back(check::FormatDiagnostic(d));
         lines.push_back(check::FormatFindings(check::ExploreFindings(r)));
-        lines.push_back(check::ExploreSummary(r, options) + "; " + std::to_string(r.expanded));
+        // The summary's list of the commands tried says which way it was.
+        const std::string summary = check::ExploreSummary(r, options);
+        lines.push_back(summary.substr(0, summary.find("; пробовались")) + "; " + std::to_string(r.expanded));
         return lines;
     };
     EXPECT_EQ(outcome(false), outcome(true)) << "guide.md:" << GetParam().line;

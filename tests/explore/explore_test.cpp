@@ -226,6 +226,34 @@ TEST_F(ExploreTest, AnExplorationEndedEarlyClaimsNothing) {
                   "game.scn:11:1: примечание: ни на одном пути игры не посещается локация «чердак»"}));
 }
 
+TEST_F(ExploreTest, TheSummarySaysWhichCommandsWereTried) {
+    Write("game.scn", ScenarioBytes("#зал\n ВЫХОД\n"));
+    struct Tried {
+        bool drops;
+        bool everyObject;
+        const char* tail;  // the summary from its list of commands tried
+    } const tried[] = {
+        {false, false,
+         "пробовались: направления, переходы, взять, осмотреть, действия (с одним предметом там, где его "
+         "слово только показывается), правила предметов (бросить — только с --drop)"},
+        {true, false,
+         "пробовались: направления, переходы, взять, осмотреть, действия (с одним предметом там, где его "
+         "слово только показывается), правила предметов, бросить"},
+        {false, true,
+         "пробовались: направления, переходы, взять, осмотреть, действия (с каждым предметом под рукой), "
+         "правила предметов (бросить — только с --drop)"},
+    };
+    for (const Tried& t : tried) {
+        ExploreOptions options;
+        options.drops = t.drops;
+        options.everyObject = t.everyObject;
+        const std::string summary = ExploreSummary(ExploreGame("game.scn", options), options);
+        const std::size_t at = summary.find("пробовались: ");
+        ASSERT_NE(at, std::string::npos) << summary;
+        EXPECT_EQ(summary.substr(at), t.tail);
+    }
+}
+
 TEST_F(ExploreTest, NotesWhatNoPathReaches) {
     Write("game.scn", ScenarioBytes("#зал\n"
                                     " СЕВЕР воля\n"
