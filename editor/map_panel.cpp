@@ -5,29 +5,63 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLibrary>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSvgRenderer>
 #include <QThread>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "check/world.h"
 #include "editor/background_task.h"
 #include "editor/code_editor.h"
+#include "editor/map_module.h"
 #include "editor/outline_panel.h"
 #include "platform/platform.h"
 #include "scenario/file_write.h"
 
 namespace mirvol {
+
+QStringList MapModuleFolders() {
+    const QString program = QCoreApplication::applicationDirPath();
+    return {program, QDir::cleanPath(program + QStringLiteral("/" MIRVOL_MAP_MODULE_FROM_PROGRAM))};
+}
+
+const MapModule* OpenMapModule(const QStringList& folders, std::string& error) {
+    QStringList tried;
+    for (const QString& folder : folders) {
+        auto* library = new QLibrary(folder + QStringLiteral("/mirvol-map"));
+        if (library->load()) {
+            if (const auto entry = reinterpret_cast<MapModuleEntry>(library->resolve(kMapModuleEntry)))
+                if (const MapModule* module = entry()) return module;  // kept loaded for the program's life
+        }
+        tried << library->errorString();
+        delete library;
+    }
+    error = QStringLiteral("Карта недоступна: не загружается модуль карты (%1)")
+                .arg(tried.join(QStringLiteral("; ")))
+                .toStdString();
+    return nullptr;
+}
+
+const MapModule* LoadMapModule(const QStringList& folders, std::string* error) {
+    static std::once_flag once;
+    static const MapModule* module = nullptr;
+    static std::string failure;
+    std::call_once(once, [&] { module = OpenMapModule(folders, failure); });
+    if (!module && error) *error = failure;
+    return module;
+}
 
 // The picture at its own size (one point, one pixel), in a scroll area.
 class MapView : public QWidget {
@@ -36,8 +70,8 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
-    void SetRenderer(QSvgRenderer* renderer, QSize size) {
-        renderer_ = renderer;
+    void SetDrawing(const SvgDrawing* drawing, QSize size) {
+        drawing_ = drawing;
         kept_ = QRect();
         setFixedSize(size);
         update();
@@ -49,7 +83,7 @@ protected:
     // it or the picture changes.
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        if (!renderer_) {
+        if (!drawing_) {
             painter.fillRect(event->rect(), Qt::white);
             return;
         }
@@ -61,7 +95,7 @@ protected:
             image_.fill(Qt::white);
             QPainter into(&image_);
             into.translate(-area.topLeft());
-            renderer_->render(&into, QRectF(QPointF(0, 0), size()));
+            drawing_->Render(into, QRectF(QPointF(0, 0), size()));
             kept_ = area;
         }
         painter.drawImage(event->rect(), image_, event->rect().translated(-kept_.topLeft()));
@@ -72,7 +106,7 @@ protected:
 
 private:
     MapPanel* panel_;
-    QSvgRenderer* renderer_ = nullptr;
+    const SvgDrawing* drawing_ = nullptr;
     QImage image_;  // the part kept_ of the picture
     QRect kept_;
 };
@@ -114,7 +148,7 @@ MapPanel::MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent)
     budget_.setSingleShot(true);
     budget_.setInterval(static_cast<int>(kMapBudget.count()));
     connect(&budget_, &QTimer::timeout, this, [this] {
-        if (waiting_) ShowPicture(DrawGridMap(map_, OverBudgetNote(kMapBudget)));
+        if (waiting_ && module_) ShowPicture(module_->drawGridMap(map_, module_->overBudgetNote(kMapBudget)));
     });
     connect(update, &QPushButton::clicked, this, [this] {
         Refresh();
@@ -177,10 +211,13 @@ constexpr int kLayoutNice = 10;
 void MapPanel::StartLayout() {
     struct Job {
         WorldMap map;
+        QStringList folders;
+        const MapModule* module = nullptr;
         MapPicture picture;
     };
     auto job = std::make_shared<Job>();
     job->map = map_;
+    job->folders = MapModuleFolders();
     const int generation = generation_;
     running_ = true;
     // The thread holds the job alone: the panel may go before it ends.
@@ -188,11 +225,17 @@ void MapPanel::StartLayout() {
         // The text area comes first: the layout takes the time it leaves
         // (a lower share, not none, so that it still ends on a busy machine).
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kLayoutNice);
-        job->picture = DrawWorldMap(job->map);
+        // The module is loaded by the first layout, here: never before
+        // the window is up.
+        job->module = LoadMapModule(job->folders, &job->picture.error);
+        if (job->module) job->picture = job->module->drawWorldMap(job->map);
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     connect(thread, &QThread::finished, this,
-            [this, job, generation] { LaidOut(generation, job->picture); });
+            [this, job, generation] {
+                module_ = job->module;
+                LaidOut(generation, job->picture);
+            });
     thread->start();
 }
 
@@ -210,14 +253,14 @@ void MapPanel::ShowPicture(MapPicture picture) {
     budget_.stop();
     picture_ = std::move(picture);
     if (picture_.svg.empty()) {
-        renderer_.reset();
-        view_->SetRenderer(nullptr, QSize(1, 1));
+        drawing_.reset();
+        view_->SetDrawing(nullptr, QSize(1, 1));
         status_->setText(QString::fromStdString(picture_.error));
         emit Refreshed();
         return;
     }
-    renderer_ = std::make_unique<QSvgRenderer>(QByteArray::fromStdString(picture_.svg));
-    view_->SetRenderer(renderer_.get(), QSize(qCeil(picture_.width), qCeil(picture_.height)));
+    drawing_ = module_->readSvg(QByteArray::fromStdString(picture_.svg));
+    view_->SetDrawing(drawing_.get(), QSize(qCeil(picture_.width), qCeil(picture_.height)));
     int unreachable = 0;
     for (const MapNode& node : map_.nodes) unreachable += node.reachable ? 0 : 1;
     QString text = QStringLiteral("Локаций: %1, недостижимых: %2").arg(map_.nodes.size()).arg(unreachable);
@@ -236,7 +279,7 @@ void MapPanel::ShowPicture(MapPicture picture) {
 }
 
 bool MapPanel::ClickAt(double x, double y) {
-    const int node = NodeAt(picture_, x, y);
+    const int node = module_ ? module_->nodeAt(picture_, x, y) : -1;
     if (node < 0) return false;
     const MapNode& shown = map_.nodes[static_cast<std::size_t>(node)];
     if (shown.file.empty()) editor_->GoToLine(shown.line + 1);  // an included file's is not in this text
@@ -247,14 +290,14 @@ namespace {
 
 // The picture as PNG bytes, at twice its size for a sharp picture; empty
 // when it cannot be drawn.  Touches no widget: it may run on any thread.
-QByteArray PngOfPicture(const std::string& svg, double width, double height) {
+QByteArray PngOfPicture(const MapModule* module, const std::string& svg, double width, double height) {
     QImage image(qCeil(width * 2), qCeil(height * 2), QImage::Format_ARGB32);
     if (image.isNull()) return {};
     image.fill(Qt::white);
-    if (!svg.empty()) {
-        QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    if (!svg.empty() && module) {
+        const std::unique_ptr<SvgDrawing> drawing = module->readSvg(QByteArray::fromStdString(svg));
         QPainter painter(&image);
-        renderer.render(&painter);
+        drawing->Render(painter, QRectF(image.rect()));
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -267,8 +310,8 @@ bool WritePicture(const QString& path, const QByteArray& bytes) {
 }
 
 // The picture drawn and written as PNG; false when either fails.
-bool WritePng(const QString& path, const std::string& svg, double width, double height) {
-    const QByteArray png = PngOfPicture(svg, width, height);
+bool WritePng(const QString& path, const MapModule* module, const std::string& svg, double width, double height) {
+    const QByteArray png = PngOfPicture(module, svg, width, height);
     return !png.isEmpty() && WritePicture(path, png);
 }
 
@@ -281,7 +324,7 @@ bool MapPanel::SaveSvg(const QString& path) {
 }
 
 bool MapPanel::SavePng(const QString& path) {
-    if (WritePng(path, picture_.svg, picture_.width, picture_.height)) return true;
+    if (WritePng(path, module_, picture_.svg, picture_.width, picture_.height)) return true;
     platform_.MessageBox(QStringLiteral("Не удалось сохранить файл %1").arg(path), QStringLiteral("Error"));
     return false;
 }
@@ -298,8 +341,8 @@ void MapPanel::Export() {
     const QString path = *chosen;
     task_->Start<bool>(
         QStringLiteral("Картинка сохраняется…"),
-        [path, svg = picture_.svg, width = picture_.width, height = picture_.height] {
-            return WritePng(path, svg, width, height);
+        [path, module = module_, svg = picture_.svg, width = picture_.width, height = picture_.height] {
+            return WritePng(path, module, svg, width, height);
         },
         [this, path](bool written) {
             if (!written)

@@ -1,11 +1,13 @@
 // The map panel: the scenario's locations and the ways between them, laid
-// out by Graphviz (scenario/map_drawing.h) and drawn with QtSvg; the
+// out by Graphviz (scenario/map_drawing.h) and drawn with QtSvg, both from
+// the map module (editor/map_module.h) loaded by the first layout; the
 // locations marked unreachable are those the checker warns of
 // (check/world.h).  A click on a location puts the text area's cursor on its
 // entry; the picture can be saved as SVG or PNG.  The map follows the text when typing pauses, only
 // while the panel is shown.
 #pragma once
 
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,7 +20,6 @@
 
 class QLabel;
 class QScrollArea;
-class QSvgRenderer;
 
 namespace mirvol {
 
@@ -26,6 +27,21 @@ class BackgroundTask;
 class CodeEditor;
 class MapView;
 class Platform;
+class SvgDrawing;
+struct MapModule;
+
+// The map module, loaded on the first call from whichever thread makes it
+// (later calls wait for that one and answer the same); null, with the
+// reason in `error`, when it cannot be loaded.  It is looked for in
+// MapModuleFolders(), in turn.
+const MapModule* LoadMapModule(const QStringList& folders, std::string* error = nullptr);
+
+// The module from the first of `folders` that has it, loaded now; null, with
+// the reason in `error`, when none has.
+const MapModule* OpenMapModule(const QStringList& folders, std::string& error);
+
+// Beside the program, then the program's private library folder.
+QStringList MapModuleFolders();
 
 class MapPanel : public QWidget {
     Q_OBJECT
@@ -95,7 +111,8 @@ private:
     bool waiting_ = false;  // the newest text's picture is not shown yet
     WorldMap map_;
     MapPicture picture_;
-    std::unique_ptr<QSvgRenderer> renderer_;
+    std::unique_ptr<SvgDrawing> drawing_;
+    const MapModule* module_ = nullptr;  // once a layout has loaded it
     bool stale_ = true;
     std::string gameFolder_;
     std::set<std::string> neverEntered_;  // an exploration's marks

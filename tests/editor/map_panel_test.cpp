@@ -5,10 +5,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "editor/background_task.h"
 #include "editor/code_editor.h"
+#include "editor/map_module.h"
 #include "editor/map_panel.h"
 #include "tests/editor/fixture.h"
 
@@ -55,6 +57,26 @@ private slots:
         QVERIFY(Map()->ClickAt(box.x + box.width / 2, box.y + box.height / 2));
         QCOMPARE(f.Editor().Code()->CurrentLine(), line);
         QVERIFY(!Map()->ClickAt(-10, -10));
+    }
+
+    // The map module is found beside the program (the build puts it there)
+    // and lays out and draws; where no folder has it, the map says why
+    // instead of a picture.
+    void mapModuleIsFoundFromTheProgramsFolder() {
+        const QStringList folders = MapModuleFolders();
+        QCOMPARE(folders.size(), 2);
+        QCOMPARE(folders.front(), QCoreApplication::applicationDirPath());
+        QVERIFY(folders.back().endsWith(QStringLiteral("/mirvol")));
+        std::string error;
+        const MapModule* module = OpenMapModule(folders, error);
+        QVERIFY2(module, error.c_str());
+        QCOMPARE(module, LoadMapModule(folders));
+        QVERIFY(module->readSvg(QByteArray::fromStdString(Map()->Picture().svg))->IsValid());
+        QVERIFY(!module->readSvg(QByteArrayLiteral("<svg"))->IsValid());
+
+        QTemporaryDir empty;
+        QVERIFY(!OpenMapModule({empty.path()}, error));
+        QVERIFY(QString::fromStdString(error).startsWith(QStringLiteral("Карта недоступна")));
     }
 
     void followsTheTextWhenShown() {
