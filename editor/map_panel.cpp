@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "check/world.h"
 #include "editor/background_task.h"
@@ -38,15 +39,21 @@ QStringList MapModuleFolders() {
 }
 
 const MapModule* OpenMapModule(const QStringList& folders, std::string& error) {
+    // The modules loaded stay for the program's life, held here.
+    static std::mutex lock;
+    static auto* const kept = new std::vector<std::unique_ptr<QLibrary>>;
+    const std::lock_guard<std::mutex> hold(lock);
     QStringList tried;
     for (const QString& folder : folders) {
-        auto* library = new QLibrary(folder + QStringLiteral("/mirvol-map"));
+        auto library = std::make_unique<QLibrary>(folder + QStringLiteral("/mirvol-map"));
         if (library->load()) {
             if (const auto entry = reinterpret_cast<MapModuleEntry>(library->resolve(kMapModuleEntry)))
-                if (const MapModule* module = entry()) return module;  // kept loaded for the program's life
+                if (const MapModule* module = entry()) {
+                    kept->push_back(std::move(library));
+                    return module;
+                }
         }
         tried << library->errorString();
-        delete library;
     }
     error = QStringLiteral("Карта недоступна: не загружается модуль карты (%1)")
                 .arg(tried.join(QStringLiteral("; ")))
