@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -355,5 +356,19 @@ TEST_F(KeptSearchTest, ATextReplacedIsSearchedAfresh) {
     ASSERT_TRUE(LoadScenario("two.scn"));
     EXPECT_TRUE(SearchesAgree("зал", kw::North));
 }
+
+#ifndef NDEBUG
+TEST_F(KeptSearchTest, DebugBuildsStopWhereAKeptAnswerNoLongerHolds) {
+    WriteScenario("game.scn", "#зал\n север сад\n#сад\n");
+    ASSERT_TRUE(LoadScenario("game.scn"));
+    EXPECT_TRUE(SearchesAgree("зал", kw::North));
+    // Written in place behind the engine's back: the keyword is gone.
+    char* north = std::strstr(g.ScenarioText.get(), WinFromUtf8("север").c_str());
+    ASSERT_NE(north, nullptr);
+    north[0] = 'x';
+    g.ScanPos = LocationBody(WinFromUtf8("зал").c_str());
+    EXPECT_DEATH(FindInEntry(kw::North), "kept entry search disagrees");
+}
+#endif
 
 }  // namespace
