@@ -58,7 +58,9 @@ var Module = (function () {
 
   function $(id) { return document.getElementById(id); }
 
+  // By the browser's own decoder where there is one.
   function bytesFromBase64(text) {
+    if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);
     var raw = atob(text);
     var bytes = new Uint8Array(raw.length);
     for (var i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);

@@ -1,23 +1,53 @@
 // The game's module, compiled while the browser reads the rest of the page.
 //
-// The module is kept as base64 in the element before this script, outside
-// any script's text, so no script parser has to read it.  It is decoded here
-// (by the browser's own decoder where there is one) and compiled off the
-// page's thread; the runtime takes the compiled module when it starts
-// (Module.instantiateWasm in page.js).  Handing the browser's streaming
-// compiler a data: address instead was slower to the first location, most
-// of all on a first visit.
+// The module is kept gzip-compressed, as base64, in the element before this
+// script, outside any script's text, so no script parser has to read it.
+// It is decoded here (by the browser's own decoder where there is one),
+// decompressed by the browser (DecompressionStream, about 200 KB in a few
+// milliseconds) and compiled off the page's thread while the rest of the
+// page is read and drawn; the runtime
+// takes the compiled module when it starts (Module.instantiateWasm in
+// page.js).  The whole module is compiled from its bytes rather than handed
+// to the streaming compiler as it is decompressed: a page opened again in
+// the same renderer then finds the module compiled before, functions and
+// all, where the streaming compile started afresh and was slower to the
+// first location.  A browser without DecompressionStream shows an error
+// box saying the game cannot start in it.
 "use strict";
 
 var mirvolModule = (function () {
-  var base64 = document.getElementById("mirvol-module").textContent;
-  var bytes;
-  if (typeof Uint8Array.fromBase64 === "function") {
-    bytes = Uint8Array.fromBase64(base64);
-  } else {
-    var raw = atob(base64);
-    bytes = new Uint8Array(raw.length);
-    for (var i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+  try {
+    var base64 = document.getElementById("mirvol-module").textContent;
+    var bytes;
+    if (typeof Uint8Array.fromBase64 === "function") {
+      bytes = Uint8Array.fromBase64(base64);
+    } else {
+      var raw = atob(base64);
+      bytes = new Uint8Array(raw.length);
+      for (var i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+    }
+    // Written and read by hand: each step is a promise's, run before the
+    // parser goes on, where a Response would take the browser's tasks, each
+    // waiting for the parser, and start the compile later.
+    var inflate = new DecompressionStream("gzip");
+    var writer = inflate.writable.getWriter();
+    writer.write(bytes);
+    writer.close();
+    var reader = inflate.readable.getReader();
+    var parts = [];
+    var size = 0;
+    var next = function (part) {
+      if (!part.done) {
+        parts.push(part.value);
+        size += part.value.length;
+        return reader.read().then(next);
+      }
+      var wasm = new Uint8Array(size);
+      for (var k = 0, at = 0; k < parts.length; at += parts[k].length, ++k) wasm.set(parts[k], at);
+      return WebAssembly.compile(wasm);
+    };
+    return reader.read().then(next);
+  } catch (error) {
+    return Promise.reject(error);
   }
-  return WebAssembly.compile(bytes);
 })();

@@ -296,13 +296,17 @@ TEST_F(BrowserTest, PublishedPageIgnoresTheWalkthroughHook) {
     EXPECT_EQ(loaded.find("FAILED"), std::string::npos) << loaded;
 }
 
-// The example's page: well under the 500 KB it may take; opened plainly it
-// shows the first location; its script notes when it did, counted from the
-// navigation.
+// The example's page: well under the 500 KB it may take, its module
+// gzip-compressed; opened plainly it shows the first location; its script
+// notes when it did, counted from the navigation.
 TEST_F(BrowserTest, ExamplePageShowsItsFirstLocation) {
     const fs::path page = Export(MIRVOL_EXAMPLES, "lighthouse.scn", true);
     const auto size = fs::file_size(page);
-    EXPECT_LT(size, 450u * 1000u);
+    EXPECT_LT(size, 300u * 1000u);
+    // base64 of gzip's first bytes (1f 8b 08)
+    EXPECT_NE(testing::FileBytes(page.string()).find(
+                  "<script id=\"mirvol-module\" type=\"application/octet-stream\">H4sI"),
+              std::string::npos);
     const auto started = std::chrono::steady_clock::now();
     const std::string dom = Browse(page, "");
     const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
