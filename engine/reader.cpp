@@ -172,13 +172,13 @@ private:
     static constexpr std::size_t kMaxTexts = 8;
 
     struct Table {
-        std::weak_ptr<char[]> text;
+        std::weak_ptr<void> text;  // the text's owner (older libc++ has no weak_ptr<char[]>)
         const char* base = nullptr;
         std::vector<std::uint64_t> slots;  // key + 1 << 32 | stop offset << 1 | found; 0: empty
         std::size_t used = 0;
     };
 
-    static bool SameBlock(const std::weak_ptr<char[]>& kept, const std::shared_ptr<char[]>& text) {
+    static bool SameBlock(const std::weak_ptr<void>& kept, const std::shared_ptr<char[]>& text) {
         return !kept.owner_before(text) && !text.owner_before(kept);
     }
 
