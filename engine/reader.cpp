@@ -167,9 +167,11 @@ public:
     }
 
 private:
+    // A text keeps at most kMaxSlots / 2 answers (4 MB of slots); a text
+    // that asks for more begins again.
     static constexpr std::size_t kFirstSlots = 1024;
-    static constexpr std::size_t kMaxSlots = std::size_t{1} << 20;
-    static constexpr std::size_t kMaxTexts = 8;
+    static constexpr std::size_t kMaxSlots = std::size_t{1} << 19;
+    static constexpr std::size_t kMaxTexts = 4;
 
     struct Table {
         std::weak_ptr<void> text;  // the text's owner (older libc++ has no weak_ptr<char[]>)
