@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -25,6 +26,7 @@
 #include "editor/map_panel.h"
 #include "editor/outline_panel.h"
 #include "editor/recovery.h"
+#include "engine/codepage.h"
 #include "platform/settings.h"
 #include "scenario/outline.h"
 #include "scenario/scenario_file.h"
@@ -93,6 +95,63 @@ std::vector<QString> TextLines(const QPlainTextEdit& memo) {
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         if (block.next().isValid() || !block.text().isEmpty()) lines.push_back(block.text());
     return lines;
+}
+
+// What a text put into the text area reads back as, unchanged: no
+// character the document stores or gives back as another (a carriage
+// return, a no-break space, the line and paragraph separators, the frame
+// marks).
+bool ReadsBackSame(const QString& text) {
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+            case u'\r':
+            case 0x00A0:
+            case 0x2028:
+            case 0x2029:
+            case 0xFDD0:
+            case 0xFDD1:
+                return false;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+// A scenario file's text (code page 866) as the text area shows it: its
+// lines as ScenarioLines reads them, each followed by a line end, in one
+// pass through the bytes.
+QString ShownScenarioText(std::string_view bytes) {
+    // Each byte's character, from the same two conversions a line takes
+    // (code page 866 to Windows-1251, then to Unicode), made once.
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> made{};
+        std::string all(255, '\0');
+        for (std::size_t b = 1; b < 256; ++b) all[b - 1] = static_cast<char>(b);
+        const QString shown = FromWin(DosToWin(all));
+        if (shown.size() != 255) return made;  // all zero: not one character a byte
+        for (std::size_t b = 1; b < 256; ++b) made[b] = shown[static_cast<qsizetype>(b - 1)].unicode();
+        return made;
+    }();
+    if (table[static_cast<unsigned char>('a')] == 0) {
+        std::string joined;
+        for (const std::string& line : ScenarioLines(bytes)) joined += line + '\n';
+        return FromWin(joined);
+    }
+    // Lines end at LF; a CR right before it belongs to the line end.  A last
+    // line without a line end gets one, an empty text stays empty.
+    QString text(static_cast<qsizetype>(bytes.size()) + 1, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* const begin = out;
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\r' && i + 1 < size && bytes[i + 1] == '\n') continue;
+        *out++ = b == '\n' ? u'\n' : table[b];
+    }
+    if (size > 0 && bytes.back() != '\n') *out++ = u'\n';
+    text.truncate(out - begin);
+    return text;
 }
 
 }  // namespace
@@ -230,16 +289,17 @@ std::optional<FileCheck> EditorWindow::LoadFile(const std::string& fileName) {
 void EditorWindow::ShowText(const std::string& bytes, const FileCheck& check) {
     // Every line is followed by a line end, so the text area's last paragraph
     // is the empty one after it, where typing goes on (see TextLines).
-    // The lines joined again and converted at once: one conversion of the
-    // whole text, not one for each line.
-    const bool utf8 = check.kind == FileKind::Utf8 || check.unicode;
-    std::string joined;
-    joined.reserve(bytes.size() + 1);
-    for (const std::string& line : utf8 ? SplitLines(bytes) : ScenarioLines(bytes)) {
-        joined += line;
-        joined += '\n';
+    if (check.kind == FileKind::Utf8 || check.unicode) {
+        std::string joined;
+        joined.reserve(bytes.size() + 1);
+        for (const std::string& line : SplitLines(bytes)) {
+            joined += line;
+            joined += '\n';
+        }
+        SetText(QString::fromStdString(joined));
+        return;
     }
-    SetText(utf8 ? QString::fromStdString(joined) : FromWin(joined));
+    SetText(ShownScenarioText(bytes));
 }
 
 void EditorWindow::SetText(const QString& text) {
@@ -258,7 +318,15 @@ void EditorWindow::SetText(const QString& text) {
         memo_->SetLineMarks({});
     }
     loading_ = false;
-    SetModified(false);
+    if (!ReadsBackSame(text)) {
+        SetModified(false);
+        return;
+    }
+    // What was put in is what the area holds: it is not read out again.
+    cleanText_ = text;
+    doc_.SetModified(false);
+    setWindowModified(false);
+    recovery_->Drop();
 }
 
 void EditorWindow::LoadProg() {
@@ -447,6 +515,7 @@ void EditorWindow::SetModified(bool modified) {
 }
 
 QStringList EditorWindow::RecentFiles() const {
+    if (recentToWrite_) return *recentToWrite_;
     return Settings().value(QStringLiteral("recentFiles")).toStringList();
 }
 
@@ -456,7 +525,16 @@ void EditorWindow::AddRecent(const std::string& fileName) {
     files.removeAll(path);
     files.prepend(path);
     while (files.size() > kMaxRecent) files.removeLast();
-    Settings().setValue(QStringLiteral("recentFiles"), files);
+    // Written once the window is drawn: the settings file is not what the
+    // author waits for.
+    if (!recentToWrite_) QTimer::singleShot(0, this, &EditorWindow::WriteRecent);
+    recentToWrite_ = std::move(files);
+}
+
+void EditorWindow::WriteRecent() {
+    if (!recentToWrite_) return;
+    Settings().setValue(QStringLiteral("recentFiles"), *recentToWrite_);
+    recentToWrite_.reset();
 }
 
 void EditorWindow::FillRecentMenu() {

@@ -85,6 +85,7 @@ EditorWindow::EditorWindow(Platform& platform, EditorStart start) : platform_(pl
 }
 
 EditorWindow::~EditorWindow() {
+    WriteRecent();
     Settings settings;
     settings.setValue(QStringLiteral("editor/geometry"), saveGeometry());
     settings.setValue(QStringLiteral("editor/state"), saveState());

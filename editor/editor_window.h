@@ -271,7 +271,10 @@ private:
     void CreatePanels();
     void RestoreLayout();
     void OpenChosen(const QString& chosen);
+    // Puts the file first in the recent files; the list is written to the
+    // settings from the event loop (WriteRecent), after the window is drawn.
     void AddRecent(const std::string& fileName);
+    void WriteRecent();
     void FillRecentMenu();
     void AskGoToLine();
     void CreateDiagnostics(QVBoxLayout* layout);
@@ -331,6 +334,7 @@ private:
     bool unsavedSinceKept_ = false;  // edits since the recovery file was written
     QString recoveryShown_;          // where the recovery file was kept last
     QString cleanText_;              // the text as saved or read last
+    std::optional<QStringList> recentToWrite_;  // the recent files not yet written
     bool loading_ = false;           // the text area is being filled from a file
     int appendedAt_ = -1;            // where the entry appended last begins
 };

@@ -21,6 +21,7 @@
 #include "editor/highlighter.h"
 #include "editor/help.h"
 #include "editor/outline_panel.h"
+#include "platform/settings.h"
 #include "tests/editor/fixture.h"
 
 namespace mirvol::testing {
@@ -241,6 +242,9 @@ private slots:
             f.Editor().OpenFile(f.Path(QString::fromLatin1(name)));
         }
         QCOMPARE(f.Editor().RecentFiles().mid(0, 2), QStringList({f.Path("a.scn"), f.Path("b.scn")}));
+        // Written to the settings once the events after the opening are handled.
+        QTRY_COMPARE(Settings().value(QStringLiteral("recentFiles")).toStringList().mid(0, 2),
+                     QStringList({f.Path("a.scn"), f.Path("b.scn")}));
         // Remembered across runs, and capped.
         for (int i = 0; i < EditorWindow::kMaxRecent + 2; ++i) {
             const QString name = f.Path(QStringLiteral("n%1.scn").arg(i));

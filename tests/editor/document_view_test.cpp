@@ -156,9 +156,20 @@ private slots:
 
     // Undo back to the text saved leaves nothing unsaved: no mark in the
     // title, no question at closing.
+    void undoBackToTheSavedTextIsClean_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("code page 866") << QStringLiteral("hall.scn") << f.Scenario(kHall);
+        // The text area gives a no-break space back as a plain one.
+        QTest::newRow("a no-break space")
+            << QStringLiteral("a.walkthrough") << QByteArray(":run hall.scn\nсмотреть\u00a0всё\n");
+    }
     void undoBackToTheSavedTextIsClean() {
-        f.WriteFile(f.Path("hall.scn"), f.Scenario(kHall));
-        Open(f.Path("hall.scn"));
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        f.WriteFile(f.Path(name), bytes);
+        Open(f.Path(name));
+        QVERIFY(!f.Editor().IsModified());
         Memo()->setFocus();
         QTest::keyClicks(Memo(), QStringLiteral("x"));
         QVERIFY(f.Editor().IsModified());

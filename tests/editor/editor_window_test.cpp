@@ -16,7 +16,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/codepage.h"
 #include "engine/cp1251.h"
+#include "platform/platform.h"
+#include "scenario/scenario_file.h"
 #include "scenario/web_page.h"
 #include "editor/background_task.h"
 #include "editor/start_style.h"
@@ -199,6 +202,31 @@ private slots:
         Press("Button1");
         QCOMPARE(f.ReadFile(f.Path("story.scn")), saved);
         QVERIFY(f.platform.boxes.isEmpty());
+    }
+
+    // Every byte a scenario may hold shows as its line's conversion to
+    // Windows-1251 and on to Unicode says, whatever ends the lines.
+    void everyByteShowsAsItsLineConverts() {
+        QByteArray file("\t !\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~\r\n\n");
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            file += static_cast<char>(b);
+            if (b % 32 == 31) file += b % 64 == 63 ? "\n" : "\r\n";
+        }
+        file += "\r\r\nlast";
+        QString expected;
+        for (const std::string& line : SplitLines(std::string_view(file.constData(), static_cast<std::size_t>(file.size()))))
+            expected += FromWin(DosToWin(line)) + QLatin1Char('\n');
+        // As a text area shows it (a lone CR, too, ends a paragraph there).
+        QPlainTextEdit area;
+        area.setPlainText(expected);
+        expected = area.toPlainText();
+        f.WriteFile(f.Path("bytes.scn"), file);
+        f.Editor().OpenFile(f.Path("bytes.scn"));
+        QCOMPARE(Text(), expected);
+        QVERIFY(Text().contains(QStringLiteral("АБВ")));
+        // Some of the bytes have no place in code page 866 once shown.
+        QVERIFY(!f.Editor().ReadOnlyReason().isEmpty());
+        QVERIFY(!f.Editor().IsModified());
     }
 
     void typedTextIsSavedLineByLine_data() {
