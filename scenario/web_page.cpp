@@ -1,6 +1,7 @@
 #include "scenario/web_page.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -44,6 +45,27 @@ std::string Base64(std::string_view bytes) {
     return out;
 }
 
+// The name of a game's saves in the browser: a 64-bit hash of the packed
+// files' text (two 32-bit multiplicative hashes mixed), as 16 hexadecimal
+// digits.  Pages published before computed it in the browser, over the
+// same text: it must not change, or their players' saves are not found.
+std::string SavesKey(std::string_view text) {
+    std::uint32_t h1 = 0xdeadbeefu;
+    std::uint32_t h2 = 0x41c6ce57u;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        h1 = (h1 ^ c) * 2654435761u;
+        h2 = (h2 ^ c) * 1597334677u;
+    }
+    h1 = ((h1 ^ (h1 >> 16)) * 2246822507u) ^ ((h2 ^ (h2 >> 13)) * 3266489909u);
+    h2 = ((h2 ^ (h2 >> 16)) * 2246822507u) ^ ((h1 ^ (h1 >> 13)) * 3266489909u);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string key;
+    for (const std::uint32_t h : {h2, h1})
+        for (int shift = 28; shift >= 0; shift -= 4) key += kDigits[(h >> shift) & 15];
+    return key;
+}
+
 }  // namespace
 
 std::vector<WebGameFile> CollectWebGame(const std::string& game, std::vector<std::string>& missing,
@@ -82,18 +104,19 @@ std::vector<WebGameFile> CollectWebGame(const std::string& game, std::vector<std
 
 std::string WebPage(std::string_view runtimePage, const std::vector<WebGameFile>& files,
                     WebPageUse use) {
-    // {"files":[["NAME","BYTES"],...]}: both in base64, so that nothing in
-    // them can end the page's script element; then "tests":true in a page
-    // for tests.
-    std::string game = "{\"files\":[";
+    // {"files":[["NAME","BYTES"],...],"key":"KEY"}: both in base64, so
+    // that nothing in them can end the page's script element, and the name
+    // of the game's saves; then "tests":true in a page for tests.
+    std::string packed = "[";
     // A file that another name already brought: [NAME, its index].
     for (const WebGameFile& file : files) {
-        if (&file != &files.front()) game += ',';
-        game += "[\"" + Base64(file.name) + "\",";
-        game += file.sameAs >= 0 ? std::to_string(file.sameAs) : "\"" + Base64(file.bytes) + "\"";
-        game += "]";
+        if (&file != &files.front()) packed += ',';
+        packed += "[\"" + Base64(file.name) + "\",";
+        packed += file.sameAs >= 0 ? std::to_string(file.sameAs) : "\"" + Base64(file.bytes) + "\"";
+        packed += "]";
     }
-    game += ']';
+    packed += ']';
+    std::string game = "{\"files\":" + packed + ",\"key\":\"" + SavesKey(packed) + "\"";
     if (use == WebPageUse::Tests) game += ",\"tests\":true";
     game += '}';
     std::string page(runtimePage);

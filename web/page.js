@@ -7,13 +7,14 @@
 // command as "> команда" before what it printed.
 //
 // Saved games live in the browser's storage under the game itself (a hash
-// of its packed files in the page), never under its file name, so two games
-// of the same name keep their own saves.  There are named saves, each with
-// its date and the place it was made, and an autosave made after every
-// command: a page opened again offers «Продолжить».  «Новая» and «Закрыть»
-// in the middle of a game ask first, and the game left is kept among the
-// saves.  Saves can be written to a file and read back from one.  The
-// runtime's own ":save", ":load" and ":undo" do the work.
+// of its packed files, written into the page with them), never under its
+// file name, so two games of the same name keep their own saves.  There
+// are named saves, each with its date and the place it was made, and an
+// autosave made after every command: a page opened again offers
+// «Продолжить».  «Новая» and «Закрыть» in the middle of a game ask first,
+// and the game left is kept among the saves.  Saves can be written to a
+// file and read back from one.  The runtime's own ":save", ":load" and
+// ":undo" do the work.
 //
 // A page built for tests (its game says "tests") opened with
 // "#walkthrough=LINES" (the script lines, URI-encoded, one per line) plays
@@ -71,22 +72,6 @@ var Module = (function () {
     var raw = "";
     for (var i = 0; i < bytes.length; ++i) raw += String.fromCharCode(bytes[i]);
     return btoa(raw);
-  }
-
-  // A 64-bit hash of a text (two 32-bit multiplicative hashes mixed), as
-  // 16 hexadecimal digits.
-  function hashText(text) {
-    var h1 = 0xdeadbeef;
-    var h2 = 0x41c6ce57;
-    for (var i = 0; i < text.length; ++i) {
-      var c = text.charCodeAt(i);
-      h1 = Math.imul(h1 ^ c, 2654435761);
-      h2 = Math.imul(h2 ^ c, 1597334677);
-    }
-    h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
-    h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
-    var hex = function (h) { return ("0000000" + (h >>> 0).toString(16)).slice(-8); };
-    return hex(h2) + hex(h1);
   }
 
   // A block as the runtime writes it for a line that only says something.
@@ -558,7 +543,7 @@ var Module = (function () {
 
   function onReady() {
     var game = JSON.parse($("mirvol-game").textContent);
-    gameHash = hashText(JSON.stringify(game.files));  // the game's files, packed
+    gameHash = game.key;  // the packed files' hash, written when the game was published
     var decoder = new TextDecoder("utf-8");
     // [NAME, BYTES], or [NAME, INDEX] for a file another name already
     // brought; a name with folders (a continuation in a subfolder, or by

@@ -112,13 +112,16 @@ TEST_F(WebPageTest, UnreadableGameGivesNoFiles) {
 // byte of a file can end the page's script element.
 TEST(WebPageTextTest, PutsTheFilesInPlaceOfTheMark) {
     const std::vector<WebGameFile> files = {{"a.scn", "ESC</script>"}, {"b", ""}};
+    // The key names the game's saves: the keys here are those the pages
+    // published before computed in the browser, over the same text.
     EXPECT_EQ(WebPage("<p>@MIRVOL_GAME@</p>", files),
-              "<p>{\"files\":[[\"YS5zY24=\",\"RVNDPC9zY3JpcHQ+\"],[\"Yg==\",\"\"]]}</p>");
-    EXPECT_EQ(WebPage("@MIRVOL_GAME@", {}), "{\"files\":[]}");
+              "<p>{\"files\":[[\"YS5zY24=\",\"RVNDPC9zY3JpcHQ+\"],[\"Yg==\",\"\"]],"
+              "\"key\":\"d588fcde2f3f5b62\"}</p>");
+    EXPECT_EQ(WebPage("@MIRVOL_GAME@", {}), "{\"files\":[],\"key\":\"d095202279b28c9e\"}");
     // Only a page for tests says so; the page plays a walkthrough in its
     // address only then.
     EXPECT_EQ(WebPage("@MIRVOL_GAME@", {{"b", ""}}, WebPageUse::Tests),
-              "{\"files\":[[\"Yg==\",\"\"]],\"tests\":true}");
+              "{\"files\":[[\"Yg==\",\"\"]],\"key\":\"acc3c427afb08450\",\"tests\":true}");
 }
 
 // What a publication writes or says.
@@ -181,7 +184,7 @@ TEST_F(WebPageTest, EachFilePackedOnceWhateverItsNames) {
     EXPECT_EQ(packed, 2u);
     EXPECT_LT(WebPage("@MIRVOL_GAME@", files).size(), 4 * (files[0].bytes.size() + files[1].bytes.size()));
     EXPECT_EQ(WebPage("@MIRVOL_GAME@", {{"a", "x"}, {"./a", "", 0}}),
-              "{\"files\":[[\"YQ==\",\"eA==\"],[\"Li9h\",0]]}");
+              "{\"files\":[[\"YQ==\",\"eA==\"],[\"Li9h\",0]],\"key\":\"b221f9d263b8d747\"}");
 }
 
 // A publication refused writes nothing and says why; the player's message
