@@ -194,12 +194,14 @@ namespace {
 
 constexpr char kExploreUsage[] =
     "usage: mirvol-check --explore [--max-states N] [--max-time СЕКУНДЫ] [--drop]\n"
-    "                    [--walkthrough ФАЙЛ] [--findings ФАЙЛ] [--progress] ИГРА\n"
+    "                    [--every-item] [--walkthrough ФАЙЛ] [--findings ФАЙЛ] [--progress] ИГРА\n"
     "Проигрывает все пути игры и сообщает, можно ли её выиграть, после каких команд\n"
     "выиграть уже нельзя и какие ошибки сценария достижимы.\n"
     "  --max-states N        предел числа состояний (по умолчанию 1000000)\n"
     "  --max-time СЕКУНДЫ    предел времени (по умолчанию 60)\n"
     "  --drop                пробовать и «бросить» каждый предмет (состояний намного больше)\n"
+    "  --every-item          пробовать каждое действие с каждым предметом под рукой, и там,\n"
+    "                        где слово предмета только показывается в тексте\n"
     "  --walkthrough ФАЙЛ    записать самый короткий выигрыш как прохождение\n"
     "  --findings ФАЙЛ       записать для программ, к чему относится каждое сообщение:\n"
     "                        вид, локация и команды от начала игры (через табуляцию),\n"
@@ -252,6 +254,8 @@ int RunExplore(const std::vector<std::string>& args, std::ostream& out, std::ost
             findings = args[++i];
         } else if (arg == "--drop") {
             options.drops = true;
+        } else if (arg == "--every-item") {
+            options.everyObject = true;
         } else if (arg == "--progress") {
             lines = true;
         } else if (!arg.empty() && arg[0] == '-') {

@@ -254,6 +254,31 @@ TEST_F(ExploreTest, TheSummarySaysWhichCommandsWereTried) {
     }
 }
 
+// The options of the command line reach the exploration: its summary says
+// which commands were tried.
+TEST_F(ExploreTest, TheCommandLineChoosesTheCommandsTried) {
+    Write("game.scn", ScenarioBytes("#зал\n ВЫХОД\n"));
+    const struct {
+        const char* args;
+        const char* tried;
+    } runs[] = {
+        {"", "действия (с одним предметом там, где его слово только показывается), правила предметов "
+             "(бросить — только с --drop)"},
+        {"--drop ", "действия (с одним предметом там, где его слово только показывается), правила "
+                    "предметов, бросить"},
+        {"--every-item ", "действия (с каждым предметом под рукой), правила предметов (бросить — только с --drop)"},
+        {"--every-item --drop ", "действия (с каждым предметом под рукой), правила предметов, бросить"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.args);
+        int status = -1;
+        const std::string out =
+            RunProgram(std::string("'" MIRVOL_CHECK "' --explore ") + r.args + "game.scn 2>/dev/null", &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(out.find(r.tried), std::string::npos) << out;
+    }
+}
+
 TEST_F(ExploreTest, NotesWhatNoPathReaches) {
     Write("game.scn", ScenarioBytes("#зал\n"
                                     " СЕВЕР воля\n"
