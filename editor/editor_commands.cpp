@@ -81,7 +81,7 @@ bool EditorWindow::StartRun() {
     // A copy runs as the scenario it is a copy of: games are saved and
     // recorded under the scenario's own name.
     if (game->RunAfresh(file, doc_.Folder(), runCopy_ ? doc_.FileName() : std::string())) {
-        diagnostics_->Clear();
+        if (diagnostics_) diagnostics_->Clear();
         return true;
     }
     if (const std::optional<SourcePlace>& place = LastErrorPlace())
@@ -91,23 +91,23 @@ bool EditorWindow::StartRun() {
 
 void EditorWindow::PlayTo(const std::vector<std::string>& commands) {
     // The rows and the win stay: the game's run would empty the panel.
-    const std::vector<check::Diagnostic> rows = diagnostics_->Shown();
-    const QString summary = diagnostics_->Summary();
+    const std::vector<check::Diagnostic> rows = Diagnostics()->Shown();
+    const QString summary = Diagnostics()->Summary();
     std::vector<std::optional<DiagnosticsPanel::Commands>> plays;
     for (int row = 0; row < static_cast<int>(rows.size()); ++row)
-        plays.push_back(diagnostics_->PlayOf(row));
-    std::optional<DiagnosticsPanel::Commands> win = diagnostics_->Win();
+        plays.push_back(Diagnostics()->PlayOf(row));
+    std::optional<DiagnosticsPanel::Commands> win = Diagnostics()->Win();
     if (!StartRun()) return;
-    diagnostics_->ShowDiagnostics(rows, summary);
-    diagnostics_->SetPlays(std::move(plays));
-    diagnostics_->SetWin(std::move(win));
+    Diagnostics()->ShowDiagnostics(rows, summary);
+    Diagnostics()->SetPlays(std::move(plays));
+    Diagnostics()->SetWin(std::move(win));
     for (const std::string& command : commands)
         if (!Game()->RunGame(WinFromUtf8(command))) break;
 }
 
 void EditorWindow::ShowLoadFailure(const SourcePlace& place, const QString& text, const TextCopy* copy) {
     const std::string where = PlaceFile(place.file, copy);
-    diagnostics_->ShowRunError({where, place.line, place.column, check::Severity::Error, text.toStdString()});
+    Diagnostics()->ShowRunError({where, place.line, place.column, check::Severity::Error, text.toStdString()});
     if (where == doc_.FileName()) GoToPlace(where, place.line, place.column);
 }
 
@@ -119,7 +119,7 @@ void EditorWindow::Check() {
     const check::Report report = *need == Need::FromMemory
                                      ? check::CheckText(WinLines(), doc_.FileName(), doc_.Folder())
                                      : check::CheckScenario(doc_.FileName(), doc_.Folder());
-    diagnostics_->ShowDiagnostics(report.diagnostics);
+    Diagnostics()->ShowDiagnostics(report.diagnostics);
 }
 
 void EditorWindow::Explore() { ExploreGame(false); }
@@ -161,7 +161,7 @@ void EditorWindow::ShowWalkthroughResult(const QFileInfo& file, const std::strin
                                 .arg(file.fileName())
                                 .arg(counts.passed)
                                 .arg(counts.failed);
-    diagnostics_->ShowDiagnostics(failures, summary);
+    Diagnostics()->ShowDiagnostics(failures, summary);
 }
 
 bool EditorWindow::RefuseUnloadable(const std::string& scenario) {

@@ -490,7 +490,7 @@ void EditorWindow::SetCurrent(const std::string& fileName, const QString& shown)
     outline_->SetScenarioFile(fileName);
     outline_->SetFilter(QString());  // a new outline shows all its entries
     map_->SetGameFolder(doc_.Folder());
-    diagnostics_->SetFolder(doc_.Folder());
+    if (diagnostics_) diagnostics_->SetFolder(doc_.Folder());
     UpdateTitle();
     // A change of file is a moment worth keeping.
     if (doc_.IsModified()) KeepRecovery();

@@ -131,16 +131,16 @@ void EditorWindow::BuildEditMenu() {
 void EditorWindow::BuildFindItems(QMenu* edit) {
     QAction* find = Item(edit, QStringLiteral("&Найти ..."), "FindItem");
     find->setShortcut(QKeySequence::Find);
-    connect(find, &QAction::triggered, this, [this] { findBar_->Open(false); });
+    connect(find, &QAction::triggered, this, [this] { Finder()->Open(false); });
     QAction* replace = Item(edit, QStringLiteral("&Заменить ..."), "ReplaceItem");
     replace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    connect(replace, &QAction::triggered, this, [this] { findBar_->Open(true); });
+    connect(replace, &QAction::triggered, this, [this] { Finder()->Open(true); });
     QAction* next = Item(edit, QStringLiteral("Найти &далее"), "FindNextItem");
     next->setShortcut(QKeySequence(Qt::Key_F3));
-    connect(next, &QAction::triggered, this, [this] { findBar_->Find(false); });
+    connect(next, &QAction::triggered, this, [this] { Finder()->Find(false); });
     QAction* previous = Item(edit, QStringLiteral("Найти &ранее"), "FindPreviousItem");
     previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    connect(previous, &QAction::triggered, this, [this] { findBar_->Find(true); });
+    connect(previous, &QAction::triggered, this, [this] { Finder()->Find(true); });
 }
 
 void EditorWindow::BuildViewMenu(QMenu* view) {

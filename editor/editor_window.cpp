@@ -99,6 +99,35 @@ void EditorWindow::RestoreLayout() {
     memo_->Zoom(settings.value(QStringLiteral("editor/zoom"), 0).toInt());
 }
 
+namespace {
+
+// The fields of a panel (the widgets in it that Tab reaches), in the order
+// of the window's Tab ring.
+QList<QWidget*> Fields(QWidget* panel) {
+    QList<QWidget*> fields;
+    for (QWidget* w = panel->nextInFocusChain(); w != panel; w = w->nextInFocusChain())
+        if (panel->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) fields.append(w);
+    return fields;
+}
+
+QWidget* LastField(QWidget* panel) {
+    const QList<QWidget*> fields = Fields(panel);
+    return fields.isEmpty() ? nullptr : fields.last();
+}
+
+// Puts the fields of a panel made after the window into the Tab ring right
+// after `after`, in their own order, and answers the last of them.  (Naming
+// the panel itself would do nothing: it takes no focus.)
+QWidget* ChainAfter(QWidget* after, QWidget* panel) {
+    for (QWidget* field : Fields(panel)) {
+        QWidget::setTabOrder(after, field);
+        after = field;
+    }
+    return after;
+}
+
+}  // namespace
+
 void EditorWindow::CreatePanels() {
     outline_ = new OutlinePanel(memo_, this);
     outlineDock_ = new QDockWidget(QStringLiteral("Обзор"), this);
@@ -137,9 +166,7 @@ void EditorWindow::BuildControls() {
             [this] { RunCommand(platform_, [this] { OpenFile(StartPanel::ExampleFile()); }); });
     connect(start, &StartPanel::ShowGuide, this, &EditorWindow::ShowHelp);
     layout->addWidget(memo_, 1);
-    findBar_ = new FindBar(memo_, central);
-    layout->addWidget(findBar_);
-    CreateDiagnostics(layout);
+    textColumn_ = layout;
 
     auto* buttons = new QHBoxLayout;
     QPushButton* runButton = TextSideButton(QStringLiteral("&Запустить"), central);
@@ -164,6 +191,10 @@ void EditorWindow::BuildControls() {
     setTabOrder(memo_, saveButton);
     setTabOrder(saveButton, exitButton);
     setTabOrder(exitButton, runButton);
+    // The panels made later come after the start panel's buttons, which
+    // come after these.
+    panelsAfter_ = LastField(start);
+    if (!panelsAfter_) panelsAfter_ = runButton;
 
     status_ = new QLabel(kNoScenario, this);
     status_->setAccessibleName(QStringLiteral("Строка состояния"));
@@ -179,7 +210,7 @@ void EditorWindow::BuildControls() {
             [this](std::vector<check::Diagnostic> found, const QString& summary,
                    const std::vector<check::ExploreFinding>& findings) {
                 for (check::Diagnostic& d : found) d.file = PlaceFile(d.file, exploreCopy_.get());
-                diagnostics_->ShowDiagnostics(found, summary);
+                Diagnostics()->ShowDiagnostics(found, summary);
                 ShowExplored(findings);
             });
     connect(explore_, &ExploreRunner::Failed, this, [this](const QString& text) { Box(text, QStringLiteral("Error")); });
@@ -202,15 +233,33 @@ void EditorWindow::ShowExplored(const std::vector<check::ExploreFinding>& findin
         if (f.kind == check::ExploreFinding::Kind::kNeverEntered) neverEntered.insert(WinFromUtf8(f.location));
         if (f.kind == check::ExploreFinding::Kind::kNoReturn) noReturn.insert(WinFromUtf8(f.location));
     }
-    diagnostics_->SetPlays(std::move(plays));
-    diagnostics_->SetWin(std::move(win));
+    Diagnostics()->SetPlays(std::move(plays));
+    Diagnostics()->SetWin(std::move(win));
     map_->SetExplored(std::move(neverEntered), std::move(noReturn));
 }
 
-void EditorWindow::CreateDiagnostics(QVBoxLayout* layout) {
+FindBar* EditorWindow::Finder() {
+    if (findBar_) return findBar_;
+    // Hidden until asked for, so made then: under the text, before the
+    // diagnostics; in the Tab ring after the buttons, before the diagnostics.
+    findBar_ = new FindBar(memo_, centralWidget());
+    textColumn_->insertWidget(textColumn_->indexOf(memo_) + 1, findBar_);
+    findBarLast_ = ChainAfter(panelsAfter_, findBar_);
+    return findBar_;
+}
+
+DiagnosticsPanel* EditorWindow::Diagnostics() {
+    if (!diagnostics_) CreateDiagnostics();
+    return diagnostics_;
+}
+
+void EditorWindow::CreateDiagnostics() {
     diagnostics_ = new DiagnosticsPanel(centralWidget());
     diagnostics_->setMaximumHeight(160);
-    layout->addWidget(diagnostics_);
+    diagnostics_->SetFolder(doc_.Folder());
+    QWidget* above = findBar_ ? static_cast<QWidget*>(findBar_) : memo_;
+    textColumn_->insertWidget(textColumn_->indexOf(above) + 1, diagnostics_);
+    ChainAfter(findBar_ ? findBarLast_ : panelsAfter_, diagnostics_);
     connect(diagnostics_, &DiagnosticsPanel::PlayRequested, this,
             [this](const std::vector<std::string>& commands) {
                 RunCommand(platform_, [&] { PlayTo(commands); });

@@ -44,6 +44,7 @@ class QCloseEvent;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 class QVBoxLayout;
 class QTimer;
 class QWidget;
@@ -181,8 +182,8 @@ public:
     // The help with the language reference (F1).
     void ShowHelp();
 
-    // The find bar, the outline and the map.
-    FindBar* Finder() const { return findBar_; }
+    // The find bar (made when first wanted), the outline and the map.
+    FindBar* Finder();
     OutlinePanel* Outline() const { return outline_; }
     MapPanel* Map() const { return map_; }
 
@@ -193,7 +194,8 @@ public:
     QString StatusText() const;
 
     // The panel under the text: what "Проверить" found, or why a run stopped.
-    DiagnosticsPanel* Diagnostics() const { return diagnostics_; }
+    // Made when first wanted.
+    DiagnosticsPanel* Diagnostics();
 
     // Puts the cursor at a 1-based line and column of a file: the current
     // scenario, or another one (an include), which is opened first.
@@ -277,7 +279,7 @@ private:
     void WriteRecent();
     void FillRecentMenu();
     void AskGoToLine();
-    void CreateDiagnostics(QVBoxLayout* layout);
+    void CreateDiagnostics();
     // Marks the text area's lines that the diagnostics shown name in the
     // current file.
     void ShowLineMarks();
@@ -315,6 +317,9 @@ private:
     CodeEditor* memo_ = nullptr;
     Highlighter* highlighter_ = nullptr;
     FindBar* findBar_ = nullptr;
+    QWidget* findBarLast_ = nullptr;  // its last field in the Tab ring
+    QVBoxLayout* textColumn_ = nullptr;  // the text, the two panels, the buttons
+    QWidget* panelsAfter_ = nullptr;  // the panels follow it in the Tab ring
     OutlinePanel* outline_ = nullptr;
     MapPanel* map_ = nullptr;
     QDockWidget* outlineDock_ = nullptr;

@@ -3,6 +3,7 @@
 // clears, walkthroughs kept in UTF-8, a working folder nobody changes, new
 // games in empty panes, recovery right after a crash and wherever it can be
 // kept, and the keyboard reaching every command.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QTextCursor>
 #include <QTranslator>
 
+#include <algorithm>
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -28,6 +31,7 @@
 #include "controller/savegame.h"
 #include "editor/diagnostics_panel.h"
 #include "editor/ending_view.h"
+#include "editor/find_bar.h"
 #include "editor/item_window.h"
 #include "editor/outline_panel.h"
 #include "editor/recovery.h"
@@ -343,6 +347,56 @@ private slots:
         QTest::keyClick(Memo(), Qt::Key_Tab);
         QCOMPARE(Memo()->toPlainText(), QStringLiteral("\t"));
         QVERIFY(!Memo()->hasFocus());
+    }
+
+    // The find bar and the diagnostics panel, once shown, come after the
+    // buttons under the text, whichever of them was wanted first, and
+    // Shift+Tab walks the same ring backwards.
+    void tabOrderReachesTheFindBarAndTheDiagnostics_data() {
+        QTest::addColumn<bool>("findFirst");
+        QTest::newRow("find bar first") << true;
+        QTest::newRow("diagnostics first") << false;
+    }
+    void tabOrderReachesTheFindBarAndTheDiagnostics() {
+        QFETCH(bool, findFirst);
+        f.Editor().show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.Editor()));
+        const auto diagnose = [&] {
+            f.Editor().Diagnostics()->ShowDiagnostics(
+                {{"a.scn", 1, 1, check::Severity::Error, "ошибка"}}, QStringLiteral("1 ошибка"));
+        };
+        if (!findFirst) diagnose();
+        f.Editor().Finder()->Open(true);
+        if (findFirst) diagnose();
+        f.Editor().Diagnostics()->SetWin(DiagnosticsPanel::Commands{"север"});
+        const auto name = [](QWidget* w) -> QString {
+            if (!w) return QStringLiteral("(none)");
+            if (!w->objectName().isEmpty()) return w->objectName();
+            if (!w->accessibleName().isEmpty()) return w->accessibleName();
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+            return QString::fromLatin1(w->metaObject()->className());
+        };
+        const auto walk = [&](Qt::Key key) {
+            QStringList seen;
+            Memo()->setFocus();
+            for (int i = 0; i < 60; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                if (QApplication::focusWidget() == Memo()) return seen;
+                seen << name(QApplication::focusWidget());
+            }
+            return seen;
+        };
+        // The buttons under the text, the start panel's, the find bar's, the
+        // diagnostics', then the outline's and the map's.
+        const QStringList ring = {
+            "Button1", "Button2", "Button3", "OpenExample", "NewFromSkeleton", "ShowGuide",
+            "FindText", "ReplaceText", "Слово целиком", "С учётом регистра", "Да&лее", "&Назад",
+            "Закрыть поиск", "За&менить", "Заменить вс&е", "PlayWin", "DiagnosticsList",
+            "OutlineFilter", "Записи сценария", "Карта мира", "О&бновить", "MapExport"};
+        QCOMPARE(walk(Qt::Key_Tab), ring);
+        QStringList backward = walk(Qt::Key_Backtab);
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(backward, ring);
     }
 
     // The dialogs Qt draws itself speak Russian.
