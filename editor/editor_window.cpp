@@ -196,16 +196,22 @@ void EditorWindow::BuildControls() {
     panelsAfter_ = LastField(start);
     if (!panelsAfter_) panelsAfter_ = runButton;
 
-    status_ = new QLabel(kNoScenario, this);
+    // The status line's pieces in one row of their own, added at once: the
+    // status bar lays itself out again for every widget added to it.
+    auto* line = new QWidget(this);
+    auto* lineLayout = new QHBoxLayout(line);
+    lineLayout->setContentsMargins(0, 0, 0, 0);
+    status_ = new QLabel(kNoScenario, line);
     status_->setAccessibleName(QStringLiteral("Строка состояния"));
-    statusBar()->addWidget(status_, 1);
-    limit_ = new TextLimitNote(memo_, this);
-    statusBar()->addPermanentWidget(limit_);
+    lineLayout->addWidget(status_, 1);
+    limit_ = new TextLimitNote(memo_, line);
+    lineLayout->addWidget(limit_);
     connect(limit_, &TextLimitNote::Changed, this, &EditorWindow::ShowLineMarks);
-    explore_ = new ExploreRunner(this);
-    statusBar()->addPermanentWidget(explore_);
-    task_ = new BackgroundTask(this);
-    statusBar()->addPermanentWidget(task_);
+    explore_ = new ExploreRunner(line);
+    lineLayout->addWidget(explore_);
+    task_ = new BackgroundTask(line);
+    lineLayout->addWidget(task_);
+    statusBar()->addWidget(line, 1);
     connect(explore_, &ExploreRunner::Finished, this,
             [this](std::vector<check::Diagnostic> found, const QString& summary,
                    const std::vector<check::ExploreFinding>& findings) {
