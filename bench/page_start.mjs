@@ -9,7 +9,10 @@
 // so that they meet the same load.  With --fresh every opening is a first
 // visit: a new browser context each time, so a new renderer that has
 // compiled nothing before (the browser keeps a compiled module for the
-// next opening of the same page in the same renderer).
+// next opening of the same page in the same renderer).  Each page is also
+// timed to the frame drawn after its mark (noted by a script the benchmark
+// puts in every page it opens, once that frame's callbacks have run), so
+// that work a page leaves to its next frame is counted as well.
 //
 //   node page_start.mjs [--fresh] CHROMIUM PAGE.html [RUNS [MORE.html...]]
 import { mkdtempSync, writeFileSync } from "node:fs";
@@ -37,17 +40,53 @@ writeFileSync(blank, `<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8"
 const chrome = launch(chromium, profile);
 const send = chrome.send;
 
+// Put in every page the benchmark opens: once the page has noted its mark,
+// the time after the next frame is noted in data-first-frame-ms.
+const FRAME_NOTE = `new MutationObserver(function (changes, observer) {
+  var root = document.documentElement;
+  if (!root || !root.hasAttribute("data-first-location-ms")) return;
+  observer.disconnect();
+  requestAnimationFrame(function () {
+    setTimeout(function () {
+      root.setAttribute("data-first-frame-ms", String(Math.round(performance.now())));
+    }, 0);
+  });
+}).observe(document, { attributes: true, subtree: true, attributeFilter: ["data-first-location-ms"] });`;
+
+async function noteFrames(session) {
+  await send("Page.enable", {}, session);  // without it the script is not put in
+  await send("Page.addScriptToEvaluateOnNewDocument", { source: FRAME_NOTE }, session);
+}
+
+// The frame noted after the page's mark, in milliseconds.
+async function frameAfter(session) {
+  for (let tries = 0; tries < 500; ++tries) {
+    const { result } = await send("Runtime.evaluate", {
+      expression: `document.documentElement.getAttribute("data-first-frame-ms")`, returnByValue: true,
+    }, session);
+    if (result.value) return Number(result.value);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+  throw new Error("no frame drawn after the first location");
+}
+
 // Opens `file` in the tab, or with --fresh in a tab of a new browser
-// context; answers the milliseconds its script noted.
+// context; answers the milliseconds its script noted and those of the frame
+// after it.
 let tab;
 async function open(file) {
-  if (!fresh) return openPage(send, tab, "file://" + file, 12);
+  if (!fresh) {
+    const ms = await openPage(send, tab, "file://" + file, 12);
+    return [ms, await frameAfter(tab)];
+  }
   const { browserContextId } = await send("Target.createBrowserContext", {});
   const { targetId } = await send("Target.createTarget", { url: "about:blank", browserContextId });
   const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
+  await noteFrames(sessionId);
   const ms = await openPage(send, sessionId, "file://" + file, 12);
+  const frame = await frameAfter(sessionId);
   await send("Target.disposeBrowserContext", { browserContextId });
-  return ms;
+  return [ms, frame];
 }
 
 const median = (v) => {
@@ -58,22 +97,28 @@ const median = (v) => {
 let status = 0;
 try {
   tab = await openTab(send);
+  await noteFrames(tab);
   await open(blank);  // the tab's renderer started before the first figure
   const files = [blank, ...pages];
   const names = ["blank", ...pages.map((file, i) => (pages.length > 1 ? `page ${i + 1}` : "page"))];
   const times = files.map(() => []);
+  const frames = files.map(() => []);
   for (let i = 0; i < runs; ++i) {
     for (let k = 0; k < files.length; ++k) {
       const which = (i + k) % files.length;
-      const ms = await open(files[which]);
+      const [ms, frame] = await open(files[which]);
       times[which].push(ms);
-      console.log(`run ${i + 1} ${names[which]}: ${ms} ms`);
+      frames[which].push(frame);
+      console.log(`run ${i + 1} ${names[which]}: ${ms} ms, drawn ${frame} ms`);
     }
   }
   const a = median(times[0]);
+  const af = median(frames[0]);
   pages.forEach((file, i) => {
     const b = median(times[i + 1]);
-    console.log(`medians: blank page loaded ${a} ms, first location ${b} ms, ratio ${(b / a).toFixed(2)}` +
+    const bf = median(frames[i + 1]);
+    console.log(`medians: blank page loaded ${a} ms, first location ${b} ms, ratio ${(b / a).toFixed(2)};` +
+                ` drawn: blank ${af} ms, first location ${bf} ms, ratio ${(bf / af).toFixed(2)}` +
                 (pages.length > 1 ? ` (${names[i + 1]}: ${file})` : ""));
   });
 } catch (error) {

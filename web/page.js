@@ -247,6 +247,27 @@ var Module = (function () {
     element.appendChild(div);
   }
 
+  // Panes to show at their last line, scrolled all at once just before the
+  // next frame is drawn.  A pane's height read while the others were still
+  // being written made the browser lay the page out again for each pane;
+  // read at the frame, the page is laid out once, as the frame needs anyway,
+  // and the player never sees a pane before it is scrolled.
+  var toScroll = [];
+  var scrollAsked = false;
+
+  function scrollToEnd(element) {
+    if (toScroll.indexOf(element) < 0) toScroll.push(element);
+    if (scrollAsked) return;
+    scrollAsked = true;
+    requestAnimationFrame(function () {
+      var panes = toScroll;
+      toScroll = [];
+      scrollAsked = false;
+      var heights = panes.map(function (pane) { return pane.scrollHeight; });
+      panes.forEach(function (pane, i) { pane.scrollTop = heights[i]; });
+    });
+  }
+
   // Draws a pane's lines; lines only added below are appended, so that a
   // screen reader reads out only what is new.
   function drawPane(element, lines) {
@@ -255,7 +276,7 @@ var Module = (function () {
     for (var i = 0; same && i < old.length; ++i) same = old[i].textContent === lines[i];
     if (!same) element.textContent = "";
     for (var j = element.children.length; j < lines.length; ++j) addLine(element, lines[j]);
-    element.scrollTop = element.scrollHeight;
+    scrollToEnd(element);
   }
 
   // Draws the story: the lines the runtime added below the earlier ones,
@@ -271,7 +292,7 @@ var Module = (function () {
     for (var j = from; j < lines.length; ++j) addLine(element, lines[j]);
     mainLines = lines.slice();
     place = lines.length ? lines[0] : "";
-    element.scrollTop = element.scrollHeight;
+    scrollToEnd(element);
   }
 
   function showBoxes(boxes) {

@@ -1,9 +1,10 @@
 // The published page driven as a player drives it, in headless Chromium
 // (DevTools protocol over a pipe, no network): typing and Enter, the
-// history keys, the selected command, the typed command in the story, the
-// boxes, the end of the game announced and "Сыграть ещё раз"; the autosave
-// and «Продолжить» when the page is opened again, named saves, «Новая» and
-// «Закрыть» asking first, saves written to a file and read back.
+// history keys, the selected command, the typed command in the story, a
+// long story shown at its last line, the boxes, the end of the game
+// announced and "Сыграть ещё раз"; the autosave and «Продолжить» when the
+// page is opened again, named saves, «Новая» and «Закрыть» asking first,
+// saves written to a file and read back.
 //
 //   node page_ui.mjs CHROMIUM MIRVOL-PLAY GAME
 import { spawnSync } from "node:child_process";
@@ -120,6 +121,23 @@ try {
   await inPage(key("ArrowDown"));
   await inPage(key("ArrowDown"));
   check("Down past the last: empty", (await inPage(look)).field, "");
+
+  // A story longer than its pane shows its last line once the frame is
+  // drawn, and the pane is scrolled no more when it is.
+  for (let i = 0; i < 8; ++i) await inPage(type("прыгнуть"));
+  const atEnd = `async function () {
+    await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    const pane = document.getElementById("pane-main");
+    return [pane.scrollHeight > pane.clientHeight,
+            pane.scrollTop + pane.clientHeight >= pane.scrollHeight - 1,
+            pane.lastElementChild.textContent];
+  }`;
+  check("a long story: scrolled to its last line", await inPage(atEnd),
+        [true, true, "Я вас не понял."]);
+  await inPage(`function () { document.getElementById("pane-main").scrollTop = 0; }`);
+  await inPage(type("прыгнуть"));
+  check("and again after the player scrolled up", await inPage(atEnd),
+        [true, true, "Я вас не понял."]);
 
   await inPage(click("about"));
   check("О программе", (await inPage(look)).boxes, "О программе Мирвол — интерпретатор текстовых игр.");
