@@ -153,12 +153,17 @@ void EditorWindow::BuildControls() {
     memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A monospace face with Cyrillic letters.
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    // A monospace face with Cyrillic letters.  It is asked about at the
+    // size it is drawn at: the face the question loads is then the one the
+    // text area keeps, not a second one of another size.
+    constexpr int kTextPoints = 11;
+    QFont font(QStringLiteral("DejaVu Sans Mono"), kTextPoints);
     font.setStyleHint(QFont::Monospace);
     font.setFixedPitch(true);
-    if (!QFontInfo(font).fixedPitch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(11);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(kTextPoints);
+    }
     memo_->setFont(font);
     highlighter_ = new Highlighter(memo_->document());
     auto* start = new StartPanel(memo_);

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -343,6 +345,18 @@ private slots:
         Memo()->setPlainText(QStringLiteral("#старт\n"));
         item->trigger();
         QVERIFY(f.Game().isVisible());
+    }
+
+    void textAreaDrawsInAMonospaceFaceOfElevenPoints() {
+        const QFont font = f.Editor().Code()->font();
+        QCOMPARE(font.pointSize(), 11);
+        const QFontInfo face(font);
+        QVERIFY(face.fixedPitch());
+        QCOMPARE(face.pointSize(), 11);
+        // Its digits, which the margin's numbers are measured by, are as
+        // wide as its letters.
+        const QFontMetrics metrics(font);
+        QCOMPARE(metrics.horizontalAdvance(QLatin1Char('9')), metrics.horizontalAdvance(QChar(0x0416)));
     }
 
     void zoomChangesTheFontAndComesBack() {
