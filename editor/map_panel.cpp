@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -293,12 +295,21 @@ bool MapPanel::ClickAt(double x, double y) {
     return true;
 }
 
+QSize PngSize(double width, double height) {
+    if (!(width > 0 && height > 0)) return {};
+    if (width * height * 4 <= static_cast<double>(kPngPixels)) return {qCeil(width * 2), qCeil(height * 2)};
+    const double scale = std::sqrt(static_cast<double>(kPngPixels) / (width * height));
+    return {std::max(1, qFloor(width * scale)), std::max(1, qFloor(height * scale))};
+}
+
 namespace {
 
-// The picture as PNG bytes, at twice its size for a sharp picture; empty
-// when it cannot be drawn.  Touches no widget: it may run on any thread.
+// The picture as PNG bytes (PngSize), opaque on white; empty when it cannot
+// be drawn.  Touches no widget: it may run on any thread.
 QByteArray PngOfPicture(const MapModule* module, const std::string& svg, double width, double height) {
-    QImage image(qCeil(width * 2), qCeil(height * 2), QImage::Format_ARGB32);
+    const QSize size = PngSize(width, height);
+    if (size.isEmpty()) return {};
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull()) return {};
     image.fill(Qt::white);
     if (!svg.empty() && module) {

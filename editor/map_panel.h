@@ -7,6 +7,7 @@
 // while the panel is shown.
 #pragma once
 
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -42,6 +43,15 @@ const MapModule* OpenMapModule(const QStringList& folders, std::string& error);
 
 // Beside the program, then the program's private library folder.
 QStringList MapModuleFolders();
+
+// The most pixels a picture saved as PNG has (256 MB to draw it in).
+inline constexpr qint64 kPngPixels = 64'000'000;
+
+// The size in pixels of a picture of `width` x `height` points saved as
+// PNG: twice its size, for a sharp picture, unless that passes kPngPixels;
+// then as large as fits, in the picture's proportions (the SVG keeps every
+// detail of a sprawling map).  Empty for an empty picture.
+QSize PngSize(double width, double height);
 
 class MapPanel : public QWidget {
     Q_OBJECT

@@ -101,6 +101,7 @@ private slots:
             QImageReader png(&buffer, "PNG");
             QVERIFY(png.canRead());
             QVERIFY(png.size().height() > 1000);
+            QVERIFY(qint64(png.size().width()) * png.size().height() <= kPngPixels);
         }
     }
 

@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
+
+#include <cmath>
 
 #include "editor/background_task.h"
 #include "editor/code_editor.h"
@@ -144,9 +147,47 @@ private slots:
         } else {
             QImage image;
             QVERIFY(image.loadFromData(bytes, "PNG"));
-            QVERIFY(image.width() > 100);
+            QCOMPARE(image.size(), QSize(qCeil(Map()->Picture().width * 2), qCeil(Map()->Picture().height * 2)));
+            QVERIFY(!image.hasAlphaChannel());
+            QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
         }
         QVERIFY(f.platform.boxes.isEmpty());
+    }
+
+    // A PNG is twice the picture's size, up to the pixel budget.
+    void pngIsTwiceThePicturesSize_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small") << 100.0 << 50.0 << QSize(200, 100);
+        QTest::newRow("fractions rounded up") << 300.2 << 10.5 << QSize(601, 21);
+        QTest::newRow("just at the budget") << 4000.0 << 4000.0 << QSize(8000, 8000);
+        QTest::newRow("empty") << 0.0 << 0.0 << QSize();
+    }
+    void pngIsTwiceThePicturesSize() {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        QFETCH(QSize, size);
+        QCOMPARE(PngSize(width, height), size);
+    }
+
+    // Past the budget (a sprawling layout would take gigabytes and minutes
+    // at twice its size) the PNG is as large as fits, in the same proportions.
+    void aSprawlingPictureIsSavedWithinThePixelBudget_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::newRow("square") << 12970.0 << 13877.0;
+        QTest::newRow("just past the budget") << 4000.0 << 4001.0;
+        QTest::newRow("long and thin") << 400000.0 << 100.0;
+    }
+    void aSprawlingPictureIsSavedWithinThePixelBudget() {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        const QSize size = PngSize(width, height);
+        const qint64 pixels = qint64(size.width()) * size.height();
+        QVERIFY2(pixels <= kPngPixels, qPrintable(QString::number(pixels)));
+        QVERIFY2(pixels > kPngPixels * 99 / 100, qPrintable(QString::number(pixels)));
+        QVERIFY(std::abs(size.width() / width * height - size.height()) <= 1.0);
     }
 
     void unwritableExportSaysSo() {
