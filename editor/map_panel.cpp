@@ -137,11 +137,13 @@ MapPanel::MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent)
     tools->addWidget(save);
     status_->setWordWrap(true);  // a long status never widens the panel
     tools->addWidget(status_, 1);
-    tools->addWidget(task_);
     connect(task_, &BackgroundTask::RunningChanged, save, &QPushButton::setDisabled);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(tools);
+    // The busy line of an export in a row of its own: shown beside the
+    // buttons it would widen the panel, and its dock would stay wider.
+    layout->addWidget(task_);
     layout->addWidget(scroll, 1);
 
     timer_.setSingleShot(true);

@@ -1,6 +1,7 @@
 // The map panel: laid out from the text, a click on a location jumps to its
 // entry, the picture saved as SVG and PNG.
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -188,6 +189,20 @@ private slots:
         QVERIFY2(pixels <= kPngPixels, qPrintable(QString::number(pixels)));
         QVERIFY2(pixels > kPngPixels * 99 / 100, qPrintable(QString::number(pixels)));
         QVERIFY(std::abs(size.width() / width * height - size.height()) <= 1.0);
+    }
+
+    // The busy line of an export never widens the panel: its dock would
+    // stay wider when the export is done.
+    void anExportNeverWidensThePanel() {
+        f.Editor().show();
+        f.Editor().findChild<QDockWidget*>(QStringLiteral("MapDock"))->show();
+        const int narrowest = Map()->minimumSizeHint().width();
+        f.platform.answers.push_back(f.Path("map.png"));
+        f.Editor().findChild<QPushButton*>(QStringLiteral("MapExport"))->click();
+        QVERIFY(Map()->Task()->isVisible());
+        QCOMPARE(Map()->minimumSizeHint().width(), narrowest);
+        Map()->Task()->Wait();
+        QVERIFY(QFileInfo::exists(f.Path("map.png")));
     }
 
     void unwritableExportSaysSo() {
