@@ -98,7 +98,16 @@ bool CodeEditor::event(QEvent* event) {
     return QPlainTextEdit::event(event);
 }
 
+void CodeEditor::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    if (markWaits_) MarkCurrentLine();
+}
+
 void CodeEditor::MarkCurrentLine() {
+    // A hidden area marks its line when shown: the mark lays its line out,
+    // and the area's first width at the show lays every line out afresh.
+    markWaits_ = !isVisible();
+    if (markWaits_) return;
     QList<QTextEdit::ExtraSelection> selections;
     QTextEdit::ExtraSelection line;
     line.format.setBackground(QColor(255, 250, 205));

@@ -56,6 +56,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -78,6 +79,7 @@ private:
     std::vector<PlacedMark> placed_;
     QMap<int, LineMark> marks_;  // by the lines' numbers now
     int zoom_ = 0;
+    bool markWaits_ = false;  // the current line's mark is set when the area is shown
 };
 
 }  // namespace mirvol

@@ -387,6 +387,28 @@ private slots:
         QVERIFY(code->LineMarks().isEmpty());
     }
 
+    // The current line's mark: set when the area is first shown (a text
+    // put in before that is not laid out for it), then following the cursor.
+    void currentLineMarkedFromTheShow() {
+        CodeEditor code;
+        code.setPlainText(QStringLiteral("один\nдва\nтри\n"));
+        const auto markedLine = [&code]() -> int {
+            const QList<QTextEdit::ExtraSelection> marks = code.extraSelections();
+            if (marks.size() != 1 || !marks[0].format.boolProperty(QTextFormat::FullWidthSelection)) return -1;
+            return marks[0].cursor.blockNumber();
+        };
+        QVERIFY(code.extraSelections().isEmpty());
+        code.show();
+        QCOMPARE(markedLine(), 0);
+        code.GoToLine(3);
+        QCOMPARE(markedLine(), 2);
+        // Moved while hidden, the mark is where the cursor stands once shown.
+        code.hide();
+        code.GoToLine(2);
+        code.show();
+        QCOMPARE(markedLine(), 1);
+    }
+
     void helpHasEveryKeywordSpelling() {
         const QString help = LanguageHelpText();
         for (const char* word : {"описание", "изучить", "осмотреть", "се", "exit", "nodrop", "подключить",
