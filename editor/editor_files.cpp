@@ -119,8 +119,8 @@ bool ReadsBackSame(const QString& text) {
 }
 
 // A scenario file's text (code page 866) as the text area shows it: its
-// lines as ScenarioLines reads them, each followed by a line end, in one
-// pass through the bytes.
+// lines as ScenarioLines reads them, each followed by a line end, each
+// byte going straight to its character.
 QString ShownScenarioText(std::string_view bytes) {
     // Each byte's character, from the same two conversions a line takes
     // (code page 866 to Windows-1251, then to Unicode), made once.
@@ -138,18 +138,15 @@ QString ShownScenarioText(std::string_view bytes) {
         for (const std::string& line : ScenarioLines(bytes)) joined += line + '\n';
         return FromWin(joined);
     }
-    // Lines end at LF; a CR right before it belongs to the line end.  A last
-    // line without a line end gets one, an empty text stays empty.
+    // Each line followed by a line end: at most one character more than
+    // the bytes.
     QString text(static_cast<qsizetype>(bytes.size()) + 1, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     char16_t* const begin = out;
-    const std::size_t size = bytes.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b == '\r' && i + 1 < size && bytes[i + 1] == '\n') continue;
-        *out++ = b == '\n' ? u'\n' : table[b];
-    }
-    if (size > 0 && bytes.back() != '\n') *out++ = u'\n';
+    ForEachLine(bytes, [&out](std::string_view line) {
+        for (const char b : line) *out++ = table[static_cast<unsigned char>(b)];
+        *out++ = u'\n';
+    });
     text.truncate(out - begin);
     return text;
 }

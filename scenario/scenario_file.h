@@ -25,6 +25,23 @@ std::vector<std::string> ScenarioLines(std::string_view bytes);
 // The split alone, the bytes unchanged.
 std::vector<std::string> SplitLines(std::string_view bytes);
 
+// The same split, each line handed to `each` as a view into `bytes`, in
+// order, without copying: the one place where a file's line ends are read.
+template <typename Each>
+void ForEachLine(std::string_view bytes, Each&& each) {
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        else if (end > start && bytes[end - 1] == '\r')
+            --end;
+        each(bytes.substr(start, end - start));
+        start = next;
+    }
+}
+
 // Writes the lines, each converted to code page 866 and ended by CR LF.  The
 // text goes to a temporary file beside `path`, which replaces `path` only
 // when everything was written; the file keeps its permissions.  Temporary
