@@ -181,7 +181,10 @@ void EditorWindow::NewScenario() {
     if (kept.done)
         status_->setText(kNewScenarioName + QStringLiteral(" — прежний текст сохранён в %1")
                                                 .arg(ShownFileName(kept.backup)));
-    if (!WriteScenarioLines(fileName, {}))
+    // The file is empty or missing by now: it is made where missing and
+    // left as it is otherwise.  An empty file has nothing to lose, so it
+    // needs no replacing write and no wait for the disk.
+    if (!TouchForAppend(fileName))
         Box(QStringLiteral("Не удалось создать файл %1").arg(ShownFileName(fileName)),
             QStringLiteral("Error"));
     memo_->show();

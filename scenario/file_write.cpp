@@ -195,7 +195,7 @@ bool AppendToFile(const std::string& path, std::string_view bytes) {
     const int flags = ::fcntl(fd, F_GETFL);
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     bool ok = regular && flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
-              WriteAll(fd, bytes) && FileWriteCalls().fsync(fd) == 0;
+              WriteAll(fd, bytes) && (bytes.empty() || FileWriteCalls().fsync(fd) == 0);
     // A part written is taken back: the file gets its old length again.
     if (!ok && regular && ::ftruncate(fd, st.st_size) == 0) FileWriteCalls().fsync(fd);
     ok = ::close(fd) == 0 && ok;

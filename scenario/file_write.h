@@ -81,8 +81,10 @@ constexpr std::string_view kWriteProtectedText = "Файл защищён от �
 constexpr std::string_view kWriteNotRegularText = "Это не обычный файл"_cp;
 
 // Appends `bytes` to the regular file `path`, created when missing, and
-// flushes it to the disk; false when it is no regular file or a write fails,
+// flushes them to the disk; false when it is no regular file or a write fails,
 // and then the file is cut back to its old length: it never ends in a part.
+// Nothing to append only makes the file where it is missing: nothing is
+// flushed, as nothing was written.
 bool AppendToFile(const std::string& path, std::string_view bytes);
 
 }  // namespace mirvol

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -107,8 +108,12 @@ private slots:
         QCOMPARE(QString::fromStdString(f.Editor().CurrentScenarioName()),
                  QFileInfo(f.Path("noname.scn")).absoluteFilePath());
         QCOMPARE(f.Editor().windowTitle(), QStringLiteral("noname.scn[*] — Мирвол"));
-        // An empty one is simply reused.
+        // An empty one is simply reused: the same file, not a new one.
+        const std::filesystem::path reused = FileName(f.Path("reused.lnk"));
+        std::filesystem::create_hard_link(FileName(f.Path("noname.scn")), reused);
         f.Restart();
+        QVERIFY(std::filesystem::equivalent(FileName(f.Path("noname.scn")), reused));
+        std::filesystem::remove(reused);
         QCOMPARE(QDir(f.Folder()).entryList({QStringLiteral("noname-*.scn")}), kept);
         QCOMPARE(f.Editor().StatusText(), QStringLiteral("noname.scn"));
         QVERIFY(!f.Editor().TextArea()->isHidden());

@@ -117,6 +117,14 @@ TEST_P(FileWriteTest, AppendIsWholeOrNothing) {
     EXPECT_EQ(testing::FileBytes(file), appended ? "#зал\r\n" + entry : "#зал\r\n");
 }
 
+TEST_P(FileWriteTest, AnEmptyAppendMakesAMissingFileAndLeavesAnotherAsItIs) {
+    EXPECT_TRUE(AppendToFile((dir / "new.scn").string(), {}));
+    EXPECT_EQ(testing::FileBytes((dir / "new.scn").string()), "");
+    const std::string file = WriteBytes("game.scn", "#зал\r\n");
+    EXPECT_TRUE(AppendToFile(file, {}));
+    EXPECT_EQ(testing::FileBytes(file), "#зал\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, FileWriteTest,
     ::testing::Values(
