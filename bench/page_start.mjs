@@ -12,7 +12,10 @@
 // next opening of the same page in the same renderer).  Each page is also
 // timed to the frame drawn after its mark (noted by a script the benchmark
 // puts in every page it opens, once that frame's callbacks have run), so
-// that work a page leaves to its next frame is counted as well.
+// that work a page leaves to its next frame is counted as well.  The time
+// until the page takes commands (data-ready-ms: its runtime made and the
+// game started) is reported too; a page published before that mark, which
+// takes commands when it shows its first location, counts that moment.
 //
 //   node page_start.mjs [--fresh] CHROMIUM PAGE.html [RUNS [MORE.html...]]
 import { mkdtempSync, writeFileSync } from "node:fs";
@@ -33,7 +36,9 @@ const profile = mkdtempSync(join(tmpdir(), "mirvol-page-start-"));
 const blank = join(profile, "blank.html");
 writeFileSync(blank, `<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8"><title>-</title>
 <script>addEventListener("load", function () {
-  document.documentElement.setAttribute("data-first-location-ms", String(Math.round(performance.now())));
+  var ms = String(Math.round(performance.now()));
+  document.documentElement.setAttribute("data-first-location-ms", ms);
+  document.documentElement.setAttribute("data-ready-ms", ms);
 });</script></head><body></body></html>
 `);
 
@@ -70,23 +75,44 @@ async function frameAfter(session) {
   throw new Error("no frame drawn after the first location");
 }
 
+// When the page takes commands, in milliseconds.
+async function readyAfter(session) {
+  for (let tries = 0; tries < 1000; ++tries) {
+    const { result } = await send("Runtime.evaluate", {
+      expression: `(function () {
+        var root = document.documentElement;
+        if (root.hasAttribute("data-ready-ms")) return root.getAttribute("data-ready-ms");
+        var marks = Array.prototype.some.call(document.scripts, function (script) {
+          return script.textContent.indexOf("data-ready-ms") >= 0;
+        });
+        return marks ? null : root.getAttribute("data-first-location-ms");
+      })()`, returnByValue: true,
+    }, session);
+    if (result.value) return Number(result.value);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+  throw new Error("the page took no commands");
+}
+
 // Opens `file` in the tab, or with --fresh in a tab of a new browser
-// context; answers the milliseconds its script noted and those of the frame
-// after it.
+// context; answers the milliseconds its script noted at the first
+// location, those of the frame after it and those when it took commands.
 let tab;
+const FIRST = "data-first-location-ms";
 async function open(file) {
   if (!fresh) {
-    const ms = await openPage(send, tab, "file://" + file, 12);
-    return [ms, await frameAfter(tab)];
+    const ms = await openPage(send, tab, "file://" + file, 12, FIRST);
+    return [ms, await frameAfter(tab), await readyAfter(tab)];
   }
   const { browserContextId } = await send("Target.createBrowserContext", {});
   const { targetId } = await send("Target.createTarget", { url: "about:blank", browserContextId });
   const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
   await noteFrames(sessionId);
-  const ms = await openPage(send, sessionId, "file://" + file, 12);
+  const ms = await openPage(send, sessionId, "file://" + file, 12, FIRST);
   const frame = await frameAfter(sessionId);
+  const ready = await readyAfter(sessionId);
   await send("Target.disposeBrowserContext", { browserContextId });
-  return [ms, frame];
+  return [ms, frame, ready];
 }
 
 const median = (v) => {
@@ -103,13 +129,15 @@ try {
   const names = ["blank", ...pages.map((file, i) => (pages.length > 1 ? `page ${i + 1}` : "page"))];
   const times = files.map(() => []);
   const frames = files.map(() => []);
+  const readies = files.map(() => []);
   for (let i = 0; i < runs; ++i) {
     for (let k = 0; k < files.length; ++k) {
       const which = (i + k) % files.length;
-      const [ms, frame] = await open(files[which]);
+      const [ms, frame, ready] = await open(files[which]);
       times[which].push(ms);
       frames[which].push(frame);
-      console.log(`run ${i + 1} ${names[which]}: ${ms} ms, drawn ${frame} ms`);
+      readies[which].push(ready);
+      console.log(`run ${i + 1} ${names[which]}: ${ms} ms, drawn ${frame} ms, takes commands ${ready} ms`);
     }
   }
   const a = median(times[0]);
@@ -117,8 +145,10 @@ try {
   pages.forEach((file, i) => {
     const b = median(times[i + 1]);
     const bf = median(frames[i + 1]);
+    const br = median(readies[i + 1]);
     console.log(`medians: blank page loaded ${a} ms, first location ${b} ms, ratio ${(b / a).toFixed(2)};` +
-                ` drawn: blank ${af} ms, first location ${bf} ms, ratio ${(bf / af).toFixed(2)}` +
+                ` drawn: blank ${af} ms, first location ${bf} ms, ratio ${(bf / af).toFixed(2)};` +
+                ` takes commands ${br} ms, ratio ${(br / a).toFixed(2)}` +
                 (pages.length > 1 ? ` (${names[i + 1]}: ${file})` : ""));
   });
 } catch (error) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "play/coverage.h"
+#include "play/first_block.h"
 #include "play/terminal.h"
 #include "play/transcript.h"
 #include "play/walkthrough.h"
@@ -43,13 +44,16 @@ int Usage() {
     return 2;
 }
 
-// Publishes the game; messages go to standard error as the compiler writes them.
+// Publishes the game, its start drawn before the page's runtime is ready
+// when it is the same every time; messages go to standard error as the
+// compiler writes them.
 int ExportHtml(const std::string& game, const std::string& target, mirvol::WebPageUse use,
                bool allowOutside) {
     const std::string runtime = mirvol::FindWebRuntime(MIRVOL_WEB_INSTALLED_DIR);
     mirvol::WebExportOptions options;
     options.allowOutside = allowOutside;
     options.use = use;
+    options.firstBlock = mirvol::PublishedFirstBlock(game);
     const mirvol::WebExport result = mirvol::ExportWebPage(game, runtime, target, options);
     for (const std::string& name : result.missing)
         std::cerr << game << ": предупреждение: "

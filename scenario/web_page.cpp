@@ -103,10 +103,12 @@ std::vector<WebGameFile> CollectWebGame(const std::string& game, std::vector<std
 }
 
 std::string WebPage(std::string_view runtimePage, const std::vector<WebGameFile>& files,
-                    WebPageUse use) {
+                    WebPageUse use, std::string_view firstBlock) {
     // {"files":[["NAME","BYTES"],...],"key":"KEY"}: both in base64, so
     // that nothing in them can end the page's script element, and the name
-    // of the game's saves; then "tests":true in a page for tests.
+    // of the game's saves; then "first":"BLOCK" (base64) when the page
+    // draws its start before its runtime is ready, and "tests":true in a
+    // page for tests.
     std::string packed = "[";
     // A file that another name already brought: [NAME, its index].
     for (const WebGameFile& file : files) {
@@ -117,6 +119,7 @@ std::string WebPage(std::string_view runtimePage, const std::vector<WebGameFile>
     }
     packed += ']';
     std::string game = "{\"files\":" + packed + ",\"key\":\"" + SavesKey(packed) + "\"";
+    if (!firstBlock.empty()) game += ",\"first\":\"" + Base64(firstBlock) + "\"";
     if (use == WebPageUse::Tests) game += ",\"tests\":true";
     game += '}';
     std::string page(runtimePage);
@@ -179,7 +182,7 @@ WebExport ExportWebPage(const std::string& game, const std::string& runtime,
         result.error = WriteRefusalText(refusal);
         return result;
     }
-    if (!ReplaceFile(target, WebPage(*page, files, options.use))) {
+    if (!ReplaceFile(target, WebPage(*page, files, options.use, options.firstBlock))) {
         result.error = kWebWriteFailedText;
         return result;
     }

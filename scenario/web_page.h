@@ -61,9 +61,11 @@ std::vector<WebGameFile> CollectWebGame(const std::string& game, std::vector<std
 // ("#walkthrough=LINES"), which could otherwise overwrite a player's saves.
 enum class WebPageUse { Published, Tests };
 
-// The runtime page with the files put in its place for the game.
+// The runtime page with the files put in its place for the game, and
+// `firstBlock` when not empty: the block the runtime answers for the game's
+// start (UTF-8), which the page draws before its runtime is ready.
 std::string WebPage(std::string_view runtimePage, const std::vector<WebGameFile>& files,
-                    WebPageUse use = WebPageUse::Published);
+                    WebPageUse use = WebPageUse::Published, std::string_view firstBlock = {});
 
 // The runtime page beside a program: PROGRAM_DIR/../share/mirvol/web (the
 // build tree and an installed program alike), then `installedDir`.  Empty
@@ -89,6 +91,10 @@ struct WebExportOptions {
     // game_files.h): it is not loaded again, and no game state is touched,
     // so the export may run on a thread other than the game's.
     bool loadChecked = false;
+    // The block the page draws before its runtime is ready, made by the
+    // runtime's own session (play/first_block.h); empty: the page starts
+    // when its runtime is ready.
+    std::string firstBlock = {};
 };
 
 // Publishes `game` as the page `target`, with the runtime page `runtime`.

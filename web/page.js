@@ -6,6 +6,17 @@
 // boxes and the end of the game from it.  The story shows each typed
 // command as "> команда" before what it printed.
 //
+// A published game's start is the same for every player, so the page
+// carries the block its runtime answered for it when the game was
+// published ("first") and draws it as soon as this script has run, long
+// before the module is compiled and the runtime made; the root then notes
+// data-first-location-ms.  When the runtime is ready it starts the game as
+// ever and draws the same block again (nothing changes on the page), then
+// carries out, in order, the commands and buttons the player used while it
+// was not, and notes data-ready-ms: from then on the page takes commands
+// at once.  A page without the block draws the game when its runtime is
+// ready and notes both marks then.
+//
 // Saved games live in the browser's storage under the game itself (a hash
 // of its packed files, written into the page with them), never under its
 // file name, so two games of the same name keep their own saves.  There
@@ -353,16 +364,22 @@ var Module = (function () {
     $("command").focus();
   }
 
+  // A typed command, carried out at once or, before the runtime is ready,
+  // once it is.
   function runCommand(event) {
     event.preventDefault();
     var field = $("command");
     var text = field.value;
     if (text !== "" && history[history.length - 1] !== text) history.push(text);
     historyAt = history.length;
+    if (ready) enter(text); else pending.push(function () { enter(text); });
+    field.select();  // the next typing replaces the command
+  }
+
+  function enter(text) {
     act(text, text);
     untouched = false;
     autosave();
-    field.select();  // the next typing replaces the command
   }
 
   function browseHistory(event) {
@@ -420,7 +437,7 @@ var Module = (function () {
       load.type = "button";
       load.textContent = "Загрузить";
       load.setAttribute("aria-label", "Загрузить «" + save.name + "»");
-      load.addEventListener("click", function () {
+      load.addEventListener("click", whenReady(function () {
         if (!mayLeave("Загрузить «" + save.name + "»? Текущая игра будет сохранена как «" +
                       BEFORE_LOAD_SLOT + "».")) return;
         keepBeforeLeaving(BEFORE_LOAD_SLOT);  // `save` was read before: it stays as it was
@@ -431,7 +448,7 @@ var Module = (function () {
           $("saves").hidden = true;
           $("command").focus();
         }
-      });
+      }));
       item.appendChild(load);
       var remove = document.createElement("button");
       remove.type = "button";
@@ -562,9 +579,87 @@ var Module = (function () {
     document.documentElement.setAttribute("data-walkthrough", "done");
   }
 
-  function onReady() {
-    var game = JSON.parse($("mirvol-game").textContent);
+  // ---- Before the runtime is ready: the game's start, as the runtime
+  // gave it when the game was published, is drawn at once; what the player
+  // does meanwhile is kept and done, in order, once the runtime is ready.
+
+  var game = JSON.parse($("mirvol-game").textContent);
+  var walkthrough = game.tests === true && location.hash.indexOf("#walkthrough=") === 0;
+  var ready = false;
+  var pending = [];  // functions, in the order the player asked for them
+  var drawnFirst = false;  // the start was drawn before the runtime was ready
+
+  function mark(name) {
+    document.documentElement.setAttribute(name, String(Math.round(performance.now())));
+  }
+
+  // `handler` now, or once the runtime is ready.
+  function whenReady(handler) {
+    return function (event) {
+      if (event && event.type === "submit") event.preventDefault();
+      if (ready) handler(event);
+      else pending.push(function () { handler(event); });
+    };
+  }
+
+  function listen() {
+    $("command-form").addEventListener("submit", runCommand);
+    $("command").addEventListener("keydown", browseHistory);
+    $("restart").addEventListener("click", whenReady(function () {
+      if (!shown) { start(); return; }
+      if (!mayLeave("Начать новую игру? Текущая игра будет сохранена как «" +
+                    BEFORE_NEW_SLOT + "».")) return;
+      keepBeforeLeaving(BEFORE_NEW_SLOT);
+      act(":new " + mainFile);
+      untouched = true;
+      autosave();
+      $("command").focus();
+    }));
+    $("exit").addEventListener("click", whenReady(function () { act(":exit"); }));
+    $("close").addEventListener("click", whenReady(function () {
+      if (!mayLeave("Закрыть игру? Она будет сохранена как «" + BEFORE_CLOSE_SLOT + "».")) return;
+      keepBeforeLeaving(BEFORE_CLOSE_SLOT);
+      act(":close");
+    }));
+    $("save").addEventListener("click", function () { openSaves(true); });
+    $("load").addEventListener("click", function () { openSaves(false); });
+    $("undo").addEventListener("click", whenReady(function () {
+      var state = showButtonBlock(BUTTONS.undo());
+      if (!state.boxes.length) autosave();
+      if (shown) $("command").focus();
+    }));
+    $("save-form").addEventListener("submit", whenReady(saveNamed));
+    $("saves-hide").addEventListener("click", function () {
+      $("saves").hidden = true;
+      if (shown) $("command").focus();
+    });
+    $("saves-export").addEventListener("click", exportSaves);
+    $("saves-import").addEventListener("click", function () { $("saves-file").click(); });
+    $("saves-file").addEventListener("change", importSaves);
+    $("continue").addEventListener("click", continueGame);
+    $("again").addEventListener("click", whenReady(start));
+    $("about").addEventListener("click", function () {
+      showBoxes([{ caption: "About", text: "Мирвол — интерпретатор текстовых игр." }]);
+    });
+  }
+
+  // The page as far as it goes without its runtime: the game's name, the
+  // buttons, and its start when the page carries it.
+  function startPage() {
     gameHash = game.key;  // the packed files' hash, written when the game was published
+    mainFile = new TextDecoder("utf-8").decode(bytesFromBase64(game.files[0][0]));
+    document.title = mainFile + " — Мирвол";
+    $("title").textContent = mainFile;
+    listen();
+    if (typeof game.first !== "string" || walkthrough) return;
+    draw(parseBlock(new TextDecoder("utf-8").decode(bytesFromBase64(game.first))));
+    untouched = true;
+    drawnFirst = true;
+    $("command").focus();
+    mark("data-first-location-ms");
+  }
+
+  function onReady() {
     var decoder = new TextDecoder("utf-8");
     // [NAME, BYTES], or [NAME, INDEX] for a file another name already
     // brought; a name with folders (a continuation in a subfolder, or by
@@ -576,71 +671,48 @@ var Module = (function () {
       var slash = name.lastIndexOf("/");
       if (slash > 0) Module.FS.mkdirTree(name.substring(0, slash));
       Module.FS.writeFile(name, contents[index]);
-      if (index === 0) mainFile = name;
     });
-    document.title = mainFile + " — Мирвол";
-    $("title").textContent = mainFile;
-    $("command-form").addEventListener("submit", runCommand);
-    $("command").addEventListener("keydown", browseHistory);
-    $("restart").addEventListener("click", function () {
-      if (!shown) { start(); return; }
-      if (!mayLeave("Начать новую игру? Текущая игра будет сохранена как «" +
-                    BEFORE_NEW_SLOT + "».")) return;
-      keepBeforeLeaving(BEFORE_NEW_SLOT);
-      act(":new " + mainFile);
-      untouched = true;
-      autosave();
-      $("command").focus();
-    });
-    $("exit").addEventListener("click", function () { act(":exit"); });
-    $("close").addEventListener("click", function () {
-      if (!mayLeave("Закрыть игру? Она будет сохранена как «" + BEFORE_CLOSE_SLOT + "».")) return;
-      keepBeforeLeaving(BEFORE_CLOSE_SLOT);
-      act(":close");
-    });
-    $("save").addEventListener("click", function () { openSaves(true); });
-    $("load").addEventListener("click", function () { openSaves(false); });
-    $("undo").addEventListener("click", function () {
-      var state = showButtonBlock(BUTTONS.undo());
-      if (!state.boxes.length) autosave();
-      if (shown) $("command").focus();
-    });
-    $("save-form").addEventListener("submit", saveNamed);
-    $("saves-hide").addEventListener("click", function () {
-      $("saves").hidden = true;
-      if (shown) $("command").focus();
-    });
-    $("saves-export").addEventListener("click", exportSaves);
-    $("saves-import").addEventListener("click", function () { $("saves-file").click(); });
-    $("saves-file").addEventListener("change", importSaves);
-    $("continue").addEventListener("click", continueGame);
-    $("again").addEventListener("click", start);
-    $("about").addEventListener("click", function () {
-      showBoxes([{ caption: "About", text: "Мирвол — интерпретатор текстовых игр." }]);
-    });
-    var hash = location.hash;
-    if (game.tests === true && hash.indexOf("#walkthrough=") === 0) {
-      playWalkthrough(decodeURIComponent(hash.substring("#walkthrough=".length)));
+    if (walkthrough) {
+      playWalkthrough(decodeURIComponent(location.hash.substring("#walkthrough=".length)));
     } else {
+      // The same block as the one drawn before, when there was one: the
+      // page does not change.
       act(":run " + mainFile);
       untouched = true;
       var saves = readSaves();
       if (shown && isSave(saves.autosave)) offerContinue(saves.autosave);
-      $(offered ? "continue" : "command").focus();
+      if (offered) $("continue").focus();
+      else if (!drawnFirst) $("command").focus();
     }
-    document.documentElement.setAttribute(
-      "data-first-location-ms", String(Math.round(performance.now())));
+    if (!drawnFirst) mark("data-first-location-ms");
+    ready = true;
+    var asked = pending;
+    pending = [];
+    asked.forEach(function (handler) { handler(); });
+    mark("data-ready-ms");
+  }
+
+  // Settled once the start drawn before the runtime is on the screen: the
+  // frame that shows it is drawn first, and only then is the runtime made
+  // (which takes the page's thread).  At once without that start, or in a
+  // tab not shown, which draws no frames.
+  function startShown() {
+    if (!drawnFirst || document.hidden) return Promise.resolve();
+    return new Promise(function (resolve) {
+      requestAnimationFrame(function () { setTimeout(resolve, 0); });
+    });
   }
 
   // The runtime is made of the module web/start.js has been compiling.
   function instantiateWasm(imports, receiveInstance) {
-    mirvolModule.then(function (module) {
-      return WebAssembly.instantiate(module, imports);
+    Promise.all([mirvolModule, startShown()]).then(function (done) {
+      return WebAssembly.instantiate(done[0], imports);
     }).then(receiveInstance, function (error) {
       showBoxes([{ caption: "Ошибка", text: "Игра не запускается в этом браузере: " + error }]);
     });
     return {};  // the runtime's exports come later, to receiveInstance
   }
 
+  startPage();
   return { onRuntimeInitialized: onReady, instantiateWasm: instantiateWasm };
 })();

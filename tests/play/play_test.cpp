@@ -17,6 +17,7 @@
 #include "engine/codepage.h"
 #include "tests/support/hostile.h"
 #include "play/coverage.h"
+#include "play/first_block.h"
 #include "play/script.h"
 #include "play/transcript.h"
 #include "scenario/unicode.h"
@@ -842,6 +843,24 @@ TEST_F(PlayProgramTest, EncodeNamesWithBlanksAndOutsideFiles) {
         << transcript;
     EXPECT_NE(transcript.find("> :run out game.scc\n[MainPane]\n|ЗАЛ\n"), std::string::npos)
         << transcript;
+}
+
+// The block a published page draws before its runtime is ready is the one
+// the player gives for ":run NAME" in the game's folder; a start that shows
+// a box, or a game not there, gives none.
+TEST_F(PlayProgramTest, PublishedFirstBlockIsThePlayersStart) {
+    fs::create_directories(dir / "games");
+    std::ofstream(dir / "games" / "game.scn", std::ios::binary) << ScenarioBytes(kDemo);
+    std::ofstream(dir / "games" / "bad.scn", std::ios::binary) << ScenarioBytes(kBadStart);
+    Write("start", ":run game.scn\n");
+    const std::string expected = Play(dir / "games", "", dir / "start");
+    ASSERT_NE(expected.find(S(kDemoStartPanes)), std::string::npos) << expected;
+    EXPECT_EQ(PublishedFirstBlock((dir / "games" / "game.scn").string()), expected);
+
+    for (const char* refused : {"bad.scn", "absent.scn"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(PublishedFirstBlock((dir / "games" / refused).string()), "");
+    }
 }
 
 }  // namespace

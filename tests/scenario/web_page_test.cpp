@@ -122,6 +122,11 @@ TEST(WebPageTextTest, PutsTheFilesInPlaceOfTheMark) {
     // address only then.
     EXPECT_EQ(WebPage("@MIRVOL_GAME@", {{"b", ""}}, WebPageUse::Tests),
               "{\"files\":[[\"Yg==\",\"\"]],\"key\":\"acc3c427afb08450\",\"tests\":true}");
+    // The block drawn before the runtime is ready, in base64 ("</script>"
+    // stays out of the page's text); the saves' key does not change.
+    EXPECT_EQ(WebPage("@MIRVOL_GAME@", {{"b", ""}}, WebPageUse::Tests, "> :run b\n|</script>\n"),
+              "{\"files\":[[\"Yg==\",\"\"]],\"key\":\"acc3c427afb08450\","
+              "\"first\":\"PiA6cnVuIGIKfDwvc2NyaXB0Pgo=\",\"tests\":true}");
 }
 
 // What a publication writes or says.

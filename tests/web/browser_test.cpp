@@ -13,7 +13,9 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/codepage.h"
@@ -125,12 +127,16 @@ protected:
     // The page once it shows its game (a page for tests: once it has played
     // its walkthrough), as headless Chromium serializes it.  The browser's
     // profile, and the page's storage in it, stays for the next call.
-    std::string Browse(const fs::path& page, const std::string& fragment) {
+    // `how`: "--held" for the page with its runtime held back, once it
+    // shows its first location; "--early COMMAND..." for the page once it
+    // takes commands, the commands typed before its runtime was ready.
+    std::string Browse(const fs::path& page, const std::string& fragment,
+                       const std::string& how = "") {
         int status = -1;
         std::string dom = testing::RunProgram(
             Quoted(MIRVOL_NODE) + " " + Quoted(MIRVOL_PAGE_DOM) + " " + Quoted(MIRVOL_CHROMIUM) +
                 " " + Quoted((dir / "profile").string()) + " " +
-                Quoted("file://" + page.string() + fragment),
+                Quoted("file://" + page.string() + fragment) + " " + how,
             &status);
         EXPECT_EQ(status, 0) << "the page did not show its game: " << page;
         return dom;
@@ -322,6 +328,89 @@ TEST_F(BrowserTest, ExamplePageShowsItsFirstLocation) {
               << " ms in the page; Chromium ran " << wall.count() << " ms\n";
     RecordProperty("page_bytes", std::to_string(size));
     RecordProperty("first_location_ms", ms);
+}
+
+// The markup without the moments the page noted.
+std::string WithoutMarks(const std::string& dom) {
+    return std::regex_replace(dom, std::regex(" data-[a-z-]+-ms=\"[0-9]+\""), "");
+}
+
+// A base64 text's bytes.
+std::string FromBase64(std::string_view text) {
+    static constexpr std::string_view kDigits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (const char ch : text) {
+        const size_t digit = kDigits.find(ch);
+        if (digit == std::string_view::npos) break;
+        bits = bits << 6 | static_cast<unsigned>(digit);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xff);
+        }
+    }
+    return out;
+}
+
+// The block a page carries for its start, or "" when it carries none.
+std::string FirstBlockOf(const fs::path& page) {
+    const std::string bytes = ReadFile(page);
+    const std::string key = ",\"first\":\"";
+    const size_t at = bytes.find(key);
+    if (at == std::string::npos) return "";
+    return FromBase64(std::string_view(bytes).substr(at + key.size()));
+}
+
+// The published example carries its start as the player gives it, and draws
+// it before its runtime is ready exactly as the runtime draws it after.
+TEST_F(BrowserTest, ExamplePageDrawsItsStartBeforeItsRuntimeIsReady) {
+    const fs::path examples = MIRVOL_EXAMPLES;
+    const fs::path page = Export(examples, "lighthouse.scn", true);
+    EXPECT_EQ(FirstBlockOf(page), PlayerTranscript(examples, ":run lighthouse.scn\n"));
+    const std::string held = Browse(page, "", "--held");
+    EXPECT_EQ(held.find("data-ready-ms="), std::string::npos);
+    EXPECT_NE(held.find("<div>ПРИЧАЛ</div>"), std::string::npos);
+    EXPECT_EQ(WithoutMarks(held), WithoutMarks(Browse(page, "")));
+}
+
+// Commands typed before the runtime is ready are carried out once it is,
+// in order: "север" then "юг" leaves the player where they began.  A page
+// that carries no start (published before, or by a game whose start shows
+// a box) draws nothing before its runtime, and takes them all the same.
+TEST_F(BrowserTest, CommandsTypedBeforeReadyAreCarriedOut) {
+    WriteScenario("game.scn", kShoreAndForest);
+    WriteScenario("bad.scn",
+                  "#зал\n"
+                  " ИМЯ \"Зал\"\n"
+                  " Описание\n"
+                  "  \"Тут \" \"не закрыто\n"
+                  " Конец\n");
+    const fs::path page = Export(dir, "game.scn", true, "game.html");
+    ASSERT_NE(FirstBlockOf(page), "");
+    // The same page as one published before the start was carried.
+    std::string bytes = ReadFile(page);
+    const size_t first = bytes.find(",\"first\":\"");
+    bytes.erase(first, bytes.find('"', first + 10) + 1 - first);
+    std::ofstream(dir / "old.html", std::ios::binary) << bytes;
+    EXPECT_EQ(FirstBlockOf(dir / "old.html"), "");
+
+    const std::string story = "<div class=\"echo\">&gt; юг</div><div>БЕРЕГ</div>";
+    for (const char* name : {"game.html", "old.html"}) {
+        SCOPED_TRACE(name);
+        const std::string dom = Browse(dir / name, "", "--early север юг");
+        const size_t pane = dom.find("id=\"pane-main\"");
+        ASSERT_NE(pane, std::string::npos);
+        EXPECT_EQ(dom.compare(dom.find('>', pane) + 1, story.size(), story), 0) << dom.substr(pane, 300);
+    }
+
+    const fs::path bad = Export(dir, "bad.scn", true, "bad.html");
+    EXPECT_EQ(FirstBlockOf(bad), "");
+    const std::string dom = Browse(bad, "");
+    EXPECT_NE(dom.find("<div>ЗАЛ</div>"), std::string::npos);
+    EXPECT_NE(dom.find("<strong>Ошибка</strong>"), std::string::npos);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 //   const chrome = launch(CHROMIUM, PROFILE_DIR, onEvent);
 //   await chrome.send(METHOD, PARAMS, SESSION);   // the answer, or a throw
 //   const tab = await openTab(chrome.send);        // a tab's session
-//   await openPage(chrome.send, tab, URL);         // the page, its game shown
+//   await openPage(chrome.send, tab, URL);         // the page, taking commands
 //   await chrome.close();                          // the browser ended
 //   removeProfile(PROFILE_DIR);                    // a temporary profile gone
 //
@@ -31,13 +31,14 @@ export async function openTab(send) {
   return sessionId;
 }
 
-// Opens `url` in the tab and waits until the page has shown its game: the
-// player page notes the moment in its root's data-first-location-ms once its
-// module is compiled and the first location drawn (a page for tests once it
-// has played its walkthrough).  The document it leaves is marked first, so
-// that the same address opened again is not taken for ready before it has
-// loaded.  Answers the milliseconds the page noted; throws after `seconds`.
-export async function openPage(send, tab, url, seconds = 60) {
+// Opens `url` in the tab and waits until the page notes `mark` in its
+// root: by default data-ready-ms, once its runtime is ready and it takes
+// commands (a page for tests once it has played its walkthrough); the page
+// notes data-first-location-ms when it shows its first location, which may
+// be before.  The document it leaves is marked first, so that the same
+// address opened again is not taken for ready before it has loaded.
+// Answers the milliseconds the page noted; throws after `seconds`.
+export async function openPage(send, tab, url, seconds = 60, mark = "data-ready-ms") {
   // null while the tab has no document to ask (between two documents)
   const evaluate = async (expression) => {
     try {
@@ -52,10 +53,10 @@ export async function openPage(send, tab, url, seconds = 60) {
   for (;;) {
     const ms = await evaluate(`(function () {
       const root = document.documentElement;
-      return !!root && !root.hasAttribute("data-left") && root.getAttribute("data-first-location-ms");
+      return !!root && !root.hasAttribute("data-left") && root.getAttribute(${JSON.stringify(mark)});
     })()`);
     if (ms) return Number(ms);
-    if (Date.now() > deadline) throw new Error(`${url}: no game shown within ${seconds} s`);
+    if (Date.now() > deadline) throw new Error(`${url}: no ${mark} within ${seconds} s`);
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
 }
