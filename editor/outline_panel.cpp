@@ -76,7 +76,10 @@ OutlinePanel::OutlinePanel(CodeEditor* editor, QWidget* parent)
     connect(filter_, &QLineEdit::returnPressed, this, &OutlinePanel::JumpToFirst);
     connect(tree_, &QTreeWidget::itemActivated, this, &OutlinePanel::Jump);
     connect(tree_, &QTreeWidget::itemClicked, this, &OutlinePanel::Jump);
-    Refresh();
+    // An empty text has no entries: its tree stays empty (no group rows to
+    // make, measure and draw before the window is first shown) until the
+    // first text comes.
+    if (!editor_->document()->isEmpty()) Refresh();
 }
 
 void OutlinePanel::SetScenarioFile(const std::string& fileName) {

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTreeWidget>
 
 #include "editor/code_editor.h"
 #include "editor/find_bar.h"
@@ -208,6 +209,9 @@ private slots:
     }
 
     void outlineListsFiltersAndJumps() {
+        // A new window's empty text makes no rows at all, not even hidden
+        // group rows: nothing for the first frame to lay out.
+        QCOMPARE(f.Editor().Outline()->findChild<QTreeWidget*>()->topLevelItemCount(), 0);
         f.WriteFile(f.Path("common.scn"), f.Scenario("$лампа\n@Свет\n"));
         Memo()->setPlainText(QStringLiteral(
             "nohelp\n#Пещера\n СЕВЕР зал\n#зал\n$ \"Старый нож\"\n@открыть\n^common.scn\n"));
