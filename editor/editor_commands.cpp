@@ -23,6 +23,7 @@
 #include "editor/explore_runner.h"
 #include "editor/help.h"
 #include "engine/errors.h"
+#include "play/first_block.h"
 #include "play/walkthrough.h"
 #include "scenario/encoder.h"
 #include "scenario/file_write.h"
@@ -208,7 +209,11 @@ void EditorWindow::Publish() {
     const std::string target = PlaceFile(FileName(*chosen), nullptr);
     const std::optional<bool> writeProtected = AskReplaceProtected(target);
     if (!writeProtected || RefuseUnloadable(doc_.FileName())) return;
-    PublishBeside(target, WebExportOptions{.writeProtected = *writeProtected, .loadChecked = true});
+    // The start is played here, on the game's thread, before the page is
+    // written on another: the page draws it before its runtime is ready.
+    PublishBeside(target, WebExportOptions{.writeProtected = *writeProtected,
+                                           .loadChecked = true,
+                                           .firstBlock = PublishedFirstBlock(doc_.FileName())});
 }
 
 void EditorWindow::PublishBeside(const std::string& target, const WebExportOptions& options) {

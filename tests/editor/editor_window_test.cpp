@@ -20,6 +20,7 @@
 #include "engine/codepage.h"
 #include "engine/cp1251.h"
 #include "platform/platform.h"
+#include "play/first_block.h"
 #include "scenario/scenario_file.h"
 #include "scenario/web_page.h"
 #include "editor/background_task.h"
@@ -373,6 +374,11 @@ private slots:
         const QByteArray page = f.ReadFile(f.Path("game.html"));
         QVERIFY(page.startsWith("<!DOCTYPE html>"));
         QVERIFY(!page.contains("@MIRVOL_GAME@"));
+        // The game's start, as the terminal player's runtime session gives
+        // it, drawn by the page before its runtime is ready.
+        const std::string first = PublishedFirstBlock(f.Path("noname.scn").toStdString());
+        QVERIFY(!first.empty());
+        QVERIFY(page.contains("\"first\":\"" + QByteArray::fromStdString(first).toBase64() + "\""));
         QCOMPARE(f.platform.boxes,
                  QStringList{QStringLiteral("Warning: Не найден файл продолжения: next.scn")});
     }
