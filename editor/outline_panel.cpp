@@ -1,6 +1,7 @@
 #include "editor/outline_panel.h"
 
-#include <QHeaderView>
+#include <QFocusEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTextBlock>
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "editor/code_editor.h"
 #include "engine/codepage.h"
@@ -44,22 +47,46 @@ QString KindName(OutlineKind kind) {
     return QString::fromUtf8(kGroupNames[static_cast<int>(kind)]);
 }
 
+// The tree's place while there is none: the same frame and background, in
+// the same place in the Tab ring, under the same name; focus (a Tab or a
+// click) makes the tree and hands it on.
+class OutlineStandIn : public QFrame {
+public:
+    OutlineStandIn(std::function<void()> reached, QWidget* parent)
+        : QFrame(parent), reached_(std::move(reached)) {
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        setBackgroundRole(QPalette::Base);
+        setAutoFillBackground(true);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QFrame::focusInEvent(event);
+        reached_();
+    }
+
+private:
+    std::function<void()> reached_;
+};
+
+const QString kTreeName = QStringLiteral("Записи сценария");
+
 }  // namespace
 
 OutlinePanel::OutlinePanel(CodeEditor* editor, QWidget* parent)
-    : QWidget(parent), editor_(editor), filter_(new QLineEdit(this)), tree_(new QTreeWidget(this)) {
+    : QWidget(parent), editor_(editor), filter_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("Outline"));
     filter_->setObjectName(QStringLiteral("OutlineFilter"));
     filter_->setPlaceholderText(QStringLiteral("Метка (Ctrl+L)"));
     filter_->setAccessibleName(QStringLiteral("Метка"));
-    tree_->setAccessibleName(QStringLiteral("Записи сценария"));
-    tree_->setHeaderHidden(true);
-    tree_->setColumnCount(1);
-    tree_->setUniformRowHeights(true);
+    standIn_ = new OutlineStandIn([this] { Tree(); }, this);
+    standIn_->setAccessibleName(kTreeName);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(filter_);
-    layout->addWidget(tree_, 1);
+    layout->addWidget(standIn_, 1);
 
     timer_.setSingleShot(true);
     timer_.setInterval(kDelayMs);
@@ -74,12 +101,30 @@ OutlinePanel::OutlinePanel(CodeEditor* editor, QWidget* parent)
         if (!text.isEmpty() && !filter_->isClearButtonEnabled()) filter_->setClearButtonEnabled(true);
     });
     connect(filter_, &QLineEdit::returnPressed, this, &OutlinePanel::JumpToFirst);
+    // An empty text has no entries: no tree is made (its model, header and
+    // selection) nor rows laid out before the window is first shown; both
+    // come with the first text.
+    if (!editor_->document()->isEmpty()) Refresh();
+}
+
+QTreeWidget* OutlinePanel::Tree() {
+    if (tree_) return tree_;
+    tree_ = new QTreeWidget(this);
+    tree_->setAccessibleName(kTreeName);
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    tree_->setUniformRowHeights(true);
     connect(tree_, &QTreeWidget::itemActivated, this, &OutlinePanel::Jump);
     connect(tree_, &QTreeWidget::itemClicked, this, &OutlinePanel::Jump);
-    // An empty text has no entries: its tree stays empty (no group rows to
-    // make, measure and draw before the window is first shown) until the
-    // first text comes.
-    if (!editor_->document()->isEmpty()) Refresh();
+    // In the stand-in's place, in the layout and in the Tab ring.
+    layout()->replaceWidget(standIn_, tree_);
+    QWidget::setTabOrder(standIn_, tree_);
+    tree_->setVisible(standIn_->isVisibleTo(this));
+    if (standIn_->hasFocus()) tree_->setFocus(Qt::OtherFocusReason);
+    standIn_->hide();
+    standIn_->deleteLater();
+    standIn_ = nullptr;
+    return tree_;
 }
 
 void OutlinePanel::SetScenarioFile(const std::string& fileName) {
@@ -119,9 +164,13 @@ void OutlinePanel::AddEntries(QTreeWidgetItem* const groups[kGroupCount],
 
 void OutlinePanel::Refresh() {
     timer_.stop();
+    if (!tree_ && editor_->document()->isEmpty()) {  // still nothing to list
+        emit Refreshed();
+        return;
+    }
     const std::vector<OutlineEntry> entries = ExtractOutline(DocumentLines(*editor_));
     QTreeWidgetItem* groups[kGroupCount];
-    tree_->setUpdatesEnabled(false);
+    Tree()->setUpdatesEnabled(false);
     // Keep each group's folding across refreshes.
     bool expanded[kGroupCount];
     for (int i = 0; i < kGroupCount; ++i) {
@@ -158,6 +207,7 @@ void OutlinePanel::FocusFilter() {
 }
 
 void OutlinePanel::ApplyFilter() {
+    if (!tree_) return;  // no entries yet
     const QString wanted = filter_->text().trimmed();
     for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* group = tree_->topLevelItem(i);
@@ -176,6 +226,7 @@ void OutlinePanel::Jump(QTreeWidgetItem* item) {
 }
 
 bool OutlinePanel::JumpToFirst() {
+    if (!tree_) return false;
     for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* group = tree_->topLevelItem(i);
         for (int k = 0; k < group->childCount(); ++k) {
@@ -192,6 +243,7 @@ bool OutlinePanel::JumpToFirst() {
 
 QStringList OutlinePanel::ShownRows() const {
     QStringList rows;
+    if (!tree_) return rows;
     for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* group = tree_->topLevelItem(i);
         const QString kind = KindName(static_cast<OutlineKind>(i));

@@ -17,6 +17,7 @@
 
 #include "scenario/outline.h"
 
+class QFrame;
 class QLineEdit;
 class QPlainTextEdit;
 class QTreeWidget;
@@ -60,6 +61,11 @@ signals:
     void Refreshed();
 
 private:
+    // The tree, made with the first text or the first time the keyboard or
+    // the mouse reaches its place; until then a frame of the same look
+    // stands in for it, so that an empty start makes no model, header or
+    // selection.
+    QTreeWidget* Tree();
     void Jump(QTreeWidgetItem* item);
     void ApplyFilter();
     void AddEntries(QTreeWidgetItem* const groups[4], const std::vector<OutlineEntry>& entries,
@@ -67,7 +73,8 @@ private:
 
     CodeEditor* editor_;
     QLineEdit* filter_;
-    QTreeWidget* tree_;
+    QTreeWidget* tree_ = nullptr;
+    QFrame* standIn_ = nullptr;
     QTimer timer_;
     std::string scenarioFile_;
 };

@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -209,9 +210,14 @@ private slots:
     }
 
     void outlineListsFiltersAndJumps() {
-        // A new window's empty text makes no rows at all, not even hidden
-        // group rows: nothing for the first frame to lay out.
-        QCOMPARE(f.Editor().Outline()->findChild<QTreeWidget*>()->topLevelItemCount(), 0);
+        // A new window's empty text makes no tree at all (no model, header
+        // or rows for the first frame), not even when typing pauses over an
+        // empty text; the first text makes it.
+        QVERIFY(!f.Editor().Outline()->findChild<QTreeWidget*>());
+        Memo()->setPlainText(QString());
+        QVERIFY(QSignalSpy(f.Editor().Outline(), &OutlinePanel::Refreshed).wait(OutlinePanel::kDelayMs * 10));
+        QVERIFY(!f.Editor().Outline()->findChild<QTreeWidget*>());
+        QVERIFY(f.Editor().Outline()->ShownRows().isEmpty());
         f.WriteFile(f.Path("common.scn"), f.Scenario("$лампа\n@Свет\n"));
         Memo()->setPlainText(QStringLiteral(
             "nohelp\n#Пещера\n СЕВЕР зал\n#зал\n$ \"Старый нож\"\n@открыть\n^common.scn\n"));
@@ -240,6 +246,36 @@ private slots:
         dock->hide();
         f.Trigger("GoToEntryItem");
         QVERIFY(dock->isVisible());
+    }
+
+    // Until the tree is made, a frame of its look stands in its place, in
+    // the Tab ring and under its name: the keyboard (or a click) reaching
+    // it makes the tree and hands it the focus, and Tab goes on as before.
+    void outlineTreeIsMadeWhereTheKeyboardReachesIt() {
+        f.Editor().show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.Editor()));
+        OutlinePanel* outline = f.Editor().Outline();
+        QVERIFY(!outline->findChild<QTreeWidget*>());
+        auto* filter = outline->findChild<QLineEdit*>(QStringLiteral("OutlineFilter"));
+        filter->setFocus();
+        QTest::keyClick(filter, Qt::Key_Tab);
+        auto* tree = outline->findChild<QTreeWidget*>();
+        QVERIFY(tree);
+        QCOMPARE(QApplication::focusWidget(), tree);
+        QCOMPARE(tree->accessibleName(), QStringLiteral("Записи сценария"));
+        QVERIFY(tree->isVisible());
+        QCOMPARE(outline->layout()->indexOf(tree), 1);  // under the filter, where the stand-in was
+        QTest::keyClick(tree, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Карта мира"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), tree);
+        QTest::keyClick(tree, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), filter);
+        // Its entries come with the text, in the tree made.
+        Memo()->setPlainText(QStringLiteral("#зал\n"));
+        outline->Refresh();
+        QCOMPARE(outline->ShownRows(), QStringList{QStringLiteral("Локации зал:1")});
+        QCOMPARE(outline->findChild<QTreeWidget*>(), tree);
     }
 
     void recentFilesNewestFirst() {
