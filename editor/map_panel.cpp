@@ -173,12 +173,31 @@ MapPanel::MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent)
 
 MapPanel::~MapPanel() = default;
 
+namespace {
+
+const QString kLayingOut = QStringLiteral("Карта раскладывается…");
+
+}  // namespace
+
 void MapPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // After the window's first paint.
-    if (stale_) QTimer::singleShot(0, this, [this] {
-            if (stale_ && isVisible()) Refresh();
-        });
+    if (!stale_) return;
+    // The layout (and, the first time, loading the map module) starts only
+    // once the panel has been drawn, so that the window's first frame never
+    // waits for it; the frame already says that the map is coming.
+    status_->setText(kLayingOut);
+    afterPaint_ = true;
+    update();
+}
+
+void MapPanel::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!afterPaint_) return;
+    afterPaint_ = false;
+    // Posted: it runs after the frame this paint belongs to is handed over.
+    QTimer::singleShot(0, this, [this] {
+        if (stale_ && isVisible()) Refresh();
+    });
 }
 
 void MapPanel::Refresh() {
@@ -193,7 +212,7 @@ void MapPanel::Refresh() {
     ++generation_;
     waiting_ = true;
     budget_.start();
-    status_->setText(QStringLiteral("Карта раскладывается…"));
+    status_->setText(kLayingOut);
     if (!running_) StartLayout();
 }
 

@@ -77,6 +77,8 @@ public:
 
     // The status line's text.
     QString StatusText() const;
+    // Whether a layout's picture is awaited (a layout has been started).
+    bool LayoutAwaited() const { return waiting_; }
 
     // The map and its picture as last laid out.
     const WorldMap& Map() const { return map_; }
@@ -102,6 +104,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Export();
@@ -124,6 +127,7 @@ private:
     std::unique_ptr<SvgDrawing> drawing_;
     const MapModule* module_ = nullptr;  // once a layout has loaded it
     bool stale_ = true;
+    bool afterPaint_ = false;  // a stale map is laid out once the panel is drawn
     std::string gameFolder_;
     std::set<std::string> neverEntered_;  // an exploration's marks
     std::set<std::string> noReturn_;

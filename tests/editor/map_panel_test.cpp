@@ -92,6 +92,22 @@ private slots:
         QCOMPARE(Map()->Picture().boxes.size(), std::size_t(5));
     }
 
+    // A map left stale while hidden is laid out once the shown panel has
+    // been drawn: the window's first frame never waits for the layout (nor
+    // for loading the map module), and already says that the map is coming.
+    void laidOutOnceThePanelIsDrawn() {
+        f.Editor().findChild<QDockWidget*>(QStringLiteral("MapDock"))->show();
+        Map()->SetExplored({}, {});  // hidden: left for the show
+        QVERIFY(!Map()->LayoutAwaited());
+        QSignalSpy refreshed(Map(), &MapPanel::Refreshed);
+        f.Editor().show();
+        QCoreApplication::sendPostedEvents();  // all the window posts itself; nothing drawn yet
+        QCOMPARE(Map()->StatusText(), QStringLiteral("Карта раскладывается…"));
+        QVERIFY(!Map()->LayoutAwaited());
+        QVERIFY(refreshed.wait(10000));
+        QCOMPARE(Map()->Picture().boxes.size(), std::size_t(4));
+    }
+
     // A layout runs beside the text area: Refresh returns at once, and a
     // text changed before the picture came is the one drawn, once.
     void theNewestTextIsDrawn() {
