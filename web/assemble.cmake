@@ -1,8 +1,10 @@
 cmake_policy(VERSION 3.25)
 # cmake -P assemble.cmake: the player page, with its style, its scripts, the
 # runtime's script and its module (gzip-compressed, in base64) put in place
-# of the marks of the template.  The module goes in the page's head, where
-# the start script compiles it while the rest of the page is read.
+# of the marks of the template.  The module and the runtime's script come
+# after the page's own script, so the game's start is drawn first; the start
+# script compiles the module while that frame is drawn, and the runtime's
+# script, kept as text, is run after it.
 file(READ ${TEMPLATE} page)
 file(READ ${STYLE} style)
 file(READ ${START} start)

@@ -693,9 +693,9 @@ var Module = (function () {
   }
 
   // Settled once the start drawn before the runtime is on the screen: the
-  // frame that shows it is drawn first, and only then is the runtime made
-  // (which takes the page's thread).  At once without that start, or in a
-  // tab not shown, which draws no frames.
+  // frame that shows it is drawn first, and only then is the runtime's
+  // script run and the runtime made (which take the page's thread).  At
+  // once without that start, or in a tab not shown, which draws no frames.
   function startShown() {
     if (!drawnFirst || document.hidden) return Promise.resolve();
     return new Promise(function (resolve) {
@@ -705,14 +705,35 @@ var Module = (function () {
 
   // The runtime is made of the module web/start.js has been compiling.
   function instantiateWasm(imports, receiveInstance) {
-    Promise.all([mirvolModule, startShown()]).then(function (done) {
-      return WebAssembly.instantiate(done[0], imports);
+    mirvolModule.then(function (module) {
+      return WebAssembly.instantiate(module, imports);
     }).then(receiveInstance, function (error) {
       showBoxes([{ caption: "Ошибка", text: "Игра не запускается в этом браузере: " + error }]);
     });
     return {};  // the runtime's exports come later, to receiveInstance
   }
 
+  // The runtime's script is kept in the page as text, after this script and
+  // the module's, and run only once the page is parsed and then the start
+  // drawn before it is on the screen: read and run where it stands it would
+  // hold that frame back (on a first visit the browser has nothing of it
+  // compiled).  The element run is taken out again, so the page's markup is
+  // the same before and after.
+  function runRuntime() {
+    var script = document.createElement("script");
+    script.textContent = $("mirvol-runtime").textContent;
+    document.body.appendChild(script);  // runs here and now
+    script.remove();
+  }
+
+  function parsed() {
+    if (document.readyState !== "loading") return Promise.resolve();
+    return new Promise(function (resolve) {
+      document.addEventListener("DOMContentLoaded", function () { resolve(); });
+    });
+  }
+
   startPage();
+  parsed().then(startShown).then(runRuntime);
   return { onRuntimeInitialized: onReady, instantiateWasm: instantiateWasm };
 })();

@@ -1,11 +1,12 @@
-// The game's module, compiled while the browser reads the rest of the page.
+// The game's module, compiled while the browser draws the page.
 //
 // The module is kept gzip-compressed, as base64, in the element before this
 // script, outside any script's text, so no script parser has to read it.
-// It is decoded here (by the browser's own decoder where there is one),
-// decompressed by the browser (DecompressionStream, about 200 KB in a few
-// milliseconds) and compiled off the page's thread while the rest of the
-// page is read and drawn; the runtime
+// Both come after the page's own script, so the game's start is drawn
+// before the browser has read them.  The module is decoded here (by the
+// browser's own decoder where there is one), decompressed by the browser
+// (DecompressionStream, about 200 KB in a few milliseconds) and compiled
+// off the page's thread while the page's first frame is drawn; the runtime
 // takes the compiled module when it starts (Module.instantiateWasm in
 // page.js).  The whole module is compiled from its bytes rather than handed
 // to the streaming compiler as it is decompressed: a page opened again in
