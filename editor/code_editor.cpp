@@ -64,9 +64,14 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent), margin_(new Li
 
 int CodeEditor::MarginWidth() const {
     int digits = 1;
-    for (int max = qMax(1, blockCount()); max >= 10; max /= 10) ++digits;
+    for (int max = qMax(qMax(1, blockCount()), linesToCome_); max >= 10; max /= 10) ++digits;
     digits = qMax(digits, 3);
     return kMarkWidth + 6 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+}
+
+void CodeEditor::SetLinesToCome(int lines) {
+    linesToCome_ = lines;
+    UpdateMarginWidth();
 }
 
 void CodeEditor::UpdateMarginWidth() { setViewportMargins(MarginWidth(), 0, 0, 0); }

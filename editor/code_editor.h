@@ -54,6 +54,10 @@ public:
     // The width the margin needs.
     int MarginWidth() const;
 
+    // The number of lines the text will have once the rest of it is put
+    // in (0 when none is to come): the margin is as wide from the start.
+    void SetLinesToCome(int lines);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -79,6 +83,7 @@ private:
     std::vector<PlacedMark> placed_;
     QMap<int, LineMark> marks_;  // by the lines' numbers now
     int zoom_ = 0;
+    int linesToCome_ = 0;
     bool markWaits_ = false;  // the current line's mark is set when the area is shown
 };
 

@@ -34,6 +34,7 @@
 namespace mirvol {
 
 std::optional<Need> EditorWindow::Prepare(DocumentCommand command) {
+    CompleteLoad();
     const Decision decision = doc_.Before(command);
     switch (decision.need) {
         case Need::Refuse:
@@ -277,6 +278,7 @@ void EditorWindow::ShowTemplate(const std::function<QWidget*()>& make) {
 }
 
 void EditorWindow::GoToPlace(const std::string& fileName, int line, int column) {
+    CompleteLoad();
     const std::string path = PlaceFile(fileName, nullptr);
     if (path != doc_.FileName()) {
         if (doc_.IsModified() && !Save()) return;
@@ -304,9 +306,13 @@ void EditorWindow::About() {
         QStringLiteral("About"));
 }
 
-void EditorWindow::GoToLine(int line) { memo_->GoToLine(line); }
+void EditorWindow::GoToLine(int line) {
+    CompleteLoad();
+    memo_->GoToLine(line);
+}
 
 void EditorWindow::AskGoToLine() {
+    CompleteLoad();
     bool ok = false;
     const int line = QInputDialog::getInt(this, QStringLiteral("Перейти к строке"),
                                           QStringLiteral("Строка (1–%1):").arg(memo_->blockCount()),

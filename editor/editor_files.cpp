@@ -18,14 +18,18 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "controller/controller.h"
+#include "editor/after_first_frame.h"
 #include "editor/code_editor.h"
 #include "editor/diagnostics_panel.h"
 #include "editor/editor_window.h"
+#include "editor/highlighter.h"
 #include "editor/map_panel.h"
 #include "editor/outline_panel.h"
 #include "editor/recovery.h"
+#include "editor/text_limit_note.h"
 #include "engine/codepage.h"
 #include "platform/settings.h"
 #include "scenario/outline.h"
@@ -151,9 +155,27 @@ QString ShownScenarioText(std::string_view bytes) {
     return text;
 }
 
+// Where the first part of a long text ends: after the line end that
+// closes its first kFirstScreenLines lines, enough for any first screen;
+// 0 when the text is short enough to go in at once.
+constexpr int kFirstScreenLines = 256;
+constexpr qsizetype kPartedChars = 20000;
+
+qsizetype FirstScreenEnd(const QString& text) {
+    if (text.size() < kPartedChars) return 0;
+    qsizetype at = -1;
+    for (int line = 0; line < kFirstScreenLines; ++line) {
+        at = text.indexOf(u'\n', at + 1);
+        if (at < 0) return 0;
+    }
+    // The rest worth the wait: most of the text.
+    return text.size() - (at + 1) >= kPartedChars / 2 ? at + 1 : 0;
+}
+
 }  // namespace
 
 std::vector<std::string> EditorWindow::WinLines() const {
+    CompleteLoad();
     std::vector<std::string> lines;
     for (const QString& line : TextLines(*memo_)) lines.push_back(ToWin(line));
     return lines;
@@ -303,15 +325,49 @@ void EditorWindow::ShowText(const std::string& bytes, const FileCheck& check) {
 }
 
 void EditorWindow::SetText(const QString& text) {
+    // The rest of a text still waiting: a text as long or longer may be
+    // that text again or grown, which needs it whole; a shorter one
+    // replaces it.
+    bool partShown = false;
+    if (!rest_.isNull()) {
+        partShown = text.size() < memo_->document()->characterCount() - 1 + rest_.size();
+        if (partShown)
+            DropRest();
+        else
+            FinishLoad();
+    }
     loading_ = true;
     // When the file only grew (a template appended an entry), the new lines
     // are added as one step that undo takes back, and the view stays put.
     const QString shown = memo_->toPlainText();
-    if (!shown.isEmpty() && text.size() > shown.size() && text.startsWith(shown)) {
+    if (!partShown && !shown.isEmpty() && text.size() > shown.size() && text.startsWith(shown)) {
         QTextCursor end(memo_->document());
         end.movePosition(QTextCursor::End);
         appendedAt_ = end.position();
         end.insertText(text.mid(shown.size()));
+    } else if (const qsizetype first = FirstScreenEnd(text); first > 0 && ReadsBackSame(text)) {
+        // A long text: its first lines now, the rest once the window has
+        // drawn them.  The margin, the note of the text's length and the
+        // saved text are the whole text's from the start.
+        memo_->SetLinesToCome(static_cast<int>(text.count(u'\n')) + 1);
+        limit_->Hold(text);
+        memo_->setPlainText(text.left(first));
+        memo_->SetLineMarks({});
+        rest_ = text.mid(first);
+        if (!restAfterFrame_) {
+            restAfterFrame_ = new AfterFirstFrame(memo_->viewport(), [this] { FinishLoad(); }, this);
+            // The colouring reads the text as it is, and colours the rest
+            // when it comes.
+            restAfterFrame_->Allow(highlighter_);
+            // The text area's own posted calls: its scroll bars and layout.
+            restAfterFrame_->Allow(memo_);
+            // The window's own: the recent files written, the edits a
+            // crash left offered back; whatever of it reads the text
+            // completes it first (CompleteLoad), and what replaces it drops
+            // the rest.
+            restAfterFrame_->Allow(this);
+        }
+        restAfterFrame_->Arm();
     } else {
         // Another text: the marks of the old one go.
         memo_->setPlainText(text);
@@ -327,6 +383,38 @@ void EditorWindow::SetText(const QString& text) {
     doc_.SetModified(false);
     setWindowModified(false);
     recovery_->Drop();
+}
+
+void EditorWindow::CompleteLoad() const {
+    // The text shown stays what it is: the rest only completes it.
+    if (!rest_.isNull()) const_cast<EditorWindow*>(this)->FinishLoad();
+}
+
+void EditorWindow::FinishLoad() {
+    if (rest_.isNull()) return;
+    const QString rest = std::exchange(rest_, QString());
+    restAfterFrame_->Disarm();
+    loading_ = true;
+    // Added below the first screen, not an edit: no undo step, no change of
+    // the cursor, the view or the saved state; coloured in slices.
+    QTextDocument* document = memo_->document();
+    highlighter_->SliceNextInsertion();
+    document->setUndoRedoEnabled(false);
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(rest);
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    loading_ = false;
+    memo_->SetLinesToCome(0);
+    limit_->Release();
+}
+
+void EditorWindow::DropRest() {
+    rest_ = QString();
+    if (restAfterFrame_) restAfterFrame_->Disarm();
+    memo_->SetLinesToCome(0);
+    limit_->Release();
 }
 
 void EditorWindow::LoadProg() {
@@ -363,6 +451,7 @@ std::optional<int> EditorWindow::LineOfEntry(char head, const std::string& label
 }
 
 bool EditorWindow::SaveTo(const std::string& fileName, DiskEncoding encoding) {
+    CompleteLoad();
     const QString shown = ShownFileName(fileName);
     const QByteArray utf8 = memo_->toPlainText().toUtf8();
     WriteResult result = WriteResult::Failed;

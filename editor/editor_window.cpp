@@ -19,6 +19,7 @@
 #include <set>
 #include <system_error>
 
+#include "editor/after_first_frame.h"
 #include "editor/background_task.h"
 #include "editor/code_editor.h"
 #include "editor/diagnostics_panel.h"
@@ -85,6 +86,7 @@ EditorWindow::EditorWindow(Platform& platform, EditorStart start) : platform_(pl
 }
 
 EditorWindow::~EditorWindow() {
+    if (restAfterFrame_) restAfterFrame_->Disarm();  // no rest put into a window going
     WriteRecent();
     Settings settings;
     settings.setValue(QStringLiteral("editor/geometry"), saveGeometry());
@@ -303,7 +305,10 @@ void EditorWindow::Connect(ShownWindows windows) { shown_ = std::move(windows); 
 
 QString EditorWindow::StatusText() const { return status_->text(); }
 
-QPlainTextEdit* EditorWindow::TextArea() const { return memo_; }
+QPlainTextEdit* EditorWindow::TextArea() const {
+    CompleteLoad();
+    return memo_;
+}
 
 void EditorWindow::Box(const QString& text, const QString& caption) {
     platform_.MessageBox(text, caption);
@@ -321,6 +326,7 @@ void EditorWindow::UpdateModified() {
 }
 
 void EditorWindow::KeepRecovery() {
+    CompleteLoad();
     unsavedSinceKept_ = false;
     if (!doc_.IsModified()) return;
     const QString kept = recovery_->Keep(ShownFileName(doc_.FileName()), memo_->toPlainText());
@@ -366,6 +372,7 @@ void EditorWindow::OfferRecovery() {
                 SetCurrent(fileName, found.scenario);
         }
         memo_->show();
+        DropRest();  // of the file opened: the text kept replaces it
         loading_ = true;
         memo_->setPlainText(found.text);
         loading_ = false;

@@ -51,6 +51,7 @@ class QWidget;
 
 namespace mirvol {
 
+class AfterFirstFrame;
 class BackgroundTask;
 class CodeEditor;
 class FindBar;
@@ -155,6 +156,12 @@ public:
     // The file shown.
     const Document& Doc() const { return doc_; }
 
+    // A long text is shown in two steps: its first lines before the window
+    // is first drawn, the rest right after (not an edit).  Puts the rest in
+    // now, if it still waits; everything that reads or changes the text
+    // calls it first (any event but the drawing does).
+    void CompleteLoad() const;
+
     // The commands, as the menus and buttons run them.
     void NewScenario();   // "Создать"
     void CloseScenario(); // "Закрыть"
@@ -184,13 +191,22 @@ public:
 
     // The find bar (made when first wanted), the outline and the map.
     FindBar* Finder();
-    OutlinePanel* Outline() const { return outline_; }
-    MapPanel* Map() const { return map_; }
+    OutlinePanel* Outline() const {
+        CompleteLoad();
+        return outline_;
+    }
+    MapPanel* Map() const {
+        CompleteLoad();
+        return map_;
+    }
 
     // The text area and the status line's text.  Controls and menu items
     // are named after their kind and number ("Memo1", "Button1", "N8").
     QPlainTextEdit* TextArea() const;
-    CodeEditor* Code() const { return memo_; }
+    CodeEditor* Code() const {
+        CompleteLoad();
+        return memo_;
+    }
     QString StatusText() const;
 
     // The panel under the text: what "Проверить" found, or why a run stopped.
@@ -342,6 +358,13 @@ private:
     std::optional<QStringList> recentToWrite_;  // the recent files not yet written
     bool loading_ = false;           // the text area is being filled from a file
     int appendedAt_ = -1;            // where the entry appended last begins
+    // The rest of a long text, put in after the first frame; null when none
+    // waits.
+    QString rest_;
+    AfterFirstFrame* restAfterFrame_ = nullptr;
+    // Puts the rest in (FinishLoad) or forgets it (DropRest).
+    void FinishLoad();
+    void DropRest();
 };
 
 }  // namespace mirvol

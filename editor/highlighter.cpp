@@ -4,7 +4,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace mirvol {
 
@@ -78,16 +80,18 @@ void Highlighter::NoteChange(int position, int removed, int added) {
 }
 
 int Highlighter::NoteLargeChange(int position, int added) {
-    if (added < kLargeChange) return added;
+    const bool allLater = std::exchange(sliceNext_, false);
+    if (added < kLargeChange && !allLater) return added;
     const QTextBlock start = document()->findBlock(position);
-    const QTextBlock later = document()->findBlockByNumber(start.blockNumber() + kFirstLines);
+    const QTextBlock later =
+        allLater ? start : document()->findBlockByNumber(start.blockNumber() + kFirstLines);
     if (!later.isValid() || later.position() >= position + added) return added;  // few lines: at once
     // The slices go on to the end of the text: what lies before the change
     // and still waits keeps its place in the queue.
     const bool idle = rest_.isNull();
     if (idle || rest_.position() >= position) rest_ = QTextCursor(later);
     if (idle) QTimer::singleShot(0, this, &Highlighter::ColourSlice);
-    return later.position() - position;
+    return std::max(0, later.position() - position);
 }
 
 void Highlighter::ColourSlice() {

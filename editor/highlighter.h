@@ -30,6 +30,10 @@ public:
     // Whether part of the text still waits for its colours.
     bool Pending() const { return !rest_.isNull(); }
 
+    // The next insertion, however long, is coloured in slices only, none of
+    // its lines at once: text added below what the window shows.
+    void SliceNextInsertion() { sliceNext_ = true; }
+
     // An insertion of this many characters or more is coloured in slices:
     // its first kFirstLines lines at once, then kSliceLines at a time.
     static constexpr int kLargeChange = 20000;
@@ -55,6 +59,7 @@ private:
     // meanwhile; null when the whole text is coloured.
     QTextCursor rest_;
     bool slicing_ = false;
+    bool sliceNext_ = false;
     bool ownReformat_ = false;  // the changes reach Qt's reformatting through NoteChange
 };
 

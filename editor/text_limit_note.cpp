@@ -12,7 +12,7 @@ namespace {
 
 // A paragraph's length once saved: one character of the code page for
 // each character typed (one outside the page becomes one '?').
-int SavedLength(const QString& text) {
+int SavedLength(QStringView text) {
     int length = static_cast<int>(text.size());
     for (qsizetype i = 1; i < text.size(); ++i)
         if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate()) --length;
@@ -37,7 +37,7 @@ TextLimitNote::TextLimitNote(CodeEditor* editor, QWidget* parent) : QLabel(paren
 }
 
 void TextLimitNote::Recount(int position, int added) {
-    if (lengths_.empty()) return;  // not kept
+    if (held_ || lengths_.empty()) return;  // not kept
     const QTextDocument* document = editor_->document();
     const QTextBlock first = document->findBlock(position);
     if (!first.isValid()) {
@@ -65,7 +65,28 @@ void TextLimitNote::Recount(int position, int added) {
     lengths_.insert(lengths_.begin() + first.blockNumber(), fresh.begin(), fresh.end());
 }
 
+void TextLimitNote::Hold(const QString& whole) {
+    held_ = true;
+    lengths_.clear();
+    // Its lines as the text area's paragraphs; an empty last one after the
+    // last line end is not a line.
+    std::vector<int> lengths;
+    for (const QStringView line : QStringView(whole).split(u'\n')) lengths.push_back(SavedLength(line));
+    if (!lengths.empty() && lengths.back() == 0) lengths.pop_back();
+    Show(CutOfLengths(lengths));
+}
+
+void TextLimitNote::Release() {
+    if (!held_) return;
+    held_ = false;
+    const bool cut = cut_.has_value();
+    Update();
+    // The mark of the cut goes on its line now that the line is there.
+    if (cut && cut_) emit Changed();
+}
+
 void TextLimitNote::Update() {
+    if (held_) return;
     const QTextDocument* document = editor_->document();
     // A last paragraph left empty is where typing goes on after the last
     // line end, not a line of the file.
@@ -86,6 +107,10 @@ void TextLimitNote::Update() {
     } else {
         lengths_.clear();
     }
+    Show(cut);
+}
+
+void TextLimitNote::Show(const std::optional<LinesCut>& cut) {
     const bool changed = cut.has_value() != cut_.has_value() ||
                          (cut && (cut->line != cut_->line || cut->column != cut_->column ||
                                   cut->ignored != cut_->ignored));

@@ -25,6 +25,12 @@ public:
     // Looks at the text again (the editor calls it after each change).
     void Update();
 
+    // While only the first part of `whole` is in the text area: the note
+    // says what it will say of the whole text, and the area's changes are
+    // not looked at until Release, when the rest is in (or gone).
+    void Hold(const QString& whole);
+    void Release();
+
     // Where the text is cut, and the mark for that line; none when it fits.
     const std::optional<LinesCut>& Cut() const { return cut_; }
     std::optional<QPair<int, LineMark>> Mark() const;
@@ -35,12 +41,15 @@ signals:
 private:
     // The paragraphs a change touched, counted again.
     void Recount(int position, int added);
+    // Shows where the text is cut; Changed when it moved.
+    void Show(const std::optional<LinesCut>& cut);
 
     CodeEditor* editor_;
     // Each paragraph's length in the code page's characters, kept only
     // while the text may be too long (empty otherwise).
     std::vector<int> lengths_;
     std::optional<LinesCut> cut_;
+    bool held_ = false;
 };
 
 }  // namespace mirvol
