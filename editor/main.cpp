@@ -2,8 +2,6 @@
 // opened in the editor, or played at once when it is an encoded game;
 // without it the editor starts with "noname.scn".  "--help" and "--version"
 // answer on standard output without opening a window.
-#include <QTimer>
-
 #include <iostream>
 #include <memory>
 #include <span>
@@ -54,8 +52,9 @@ int main(int argc, char** argv) {
         mirvol::RunCommand(platform, [&] { shown = &windows->OpenArgument(file); });
     }
     shown->show();
-    // Edits a crashed editor left are offered back once the window is up.
-    QTimer::singleShot(0, &windows->Editor(), [&] {
+    // Edits a crashed editor left are offered back once the window's first
+    // frame is drawn.
+    mirvol::AfterFirstPaint(*shown, [&] {
         mirvol::RunCommand(platform, [&] { windows->Editor().OfferRecovery(); });
     });
     return QApplication::exec();
