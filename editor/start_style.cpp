@@ -54,6 +54,12 @@ private:
 QIcon StartStyle::standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const {
     if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
         return QIcon(new LaterIcon(baseStyle(), which));
+    if (which == SP_TitleBarCloseButton || which == SP_DockWidgetCloseButton || which == SP_TitleBarNormalButton) {
+        auto made = titleButtons_.constFind(which);
+        if (made == titleButtons_.constEnd())
+            made = titleButtons_.insert(which, QProxyStyle::standardIcon(which, option, widget));
+        return *made;
+    }
     return QProxyStyle::standardIcon(which, option, widget);
 }
 

@@ -4,8 +4,15 @@
 // any image the first time loads every image format the toolkit has
 // (several libraries); the button shows only when the window is too narrow
 // for its menus, so the editor's start no longer pays for it.
+//
+// The docked panels' title buttons (close, float) take their icons from the
+// style each time the title bar is made, laid out or drawn, and the base
+// style builds each of those icons afresh from its image data every time;
+// they are made once here and handed out again.
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QProxyStyle>
 
 class QApplication;
@@ -20,6 +27,9 @@ public:
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+
+private:
+    mutable QHash<int, QIcon> titleButtons_;
 };
 
 // Puts StartStyle over the application's current style (once).

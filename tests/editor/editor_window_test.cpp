@@ -1,13 +1,16 @@
 // The editor window: start-up, the scenario file commands, saving and the
 // commands that need an open scenario.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -99,6 +102,43 @@ private slots:
         QVERIFY(!base.isNull());
         QCOMPARE(shown, base);
         QVERIFY(!button->grab().isNull());
+    }
+
+    // The docked panels' title buttons show the base style's icons, made
+    // once and handed out again at every later layout and paint.
+    void dockTitleButtonsShowTheBaseStylesIcons_data() {
+        QTest::addColumn<int>("which");
+        QTest::newRow("close") << int(QStyle::SP_TitleBarCloseButton);
+        QTest::newRow("dock close") << int(QStyle::SP_DockWidgetCloseButton);
+        QTest::newRow("float") << int(QStyle::SP_TitleBarNormalButton);
+    }
+    void dockTitleButtonsShowTheBaseStylesIcons() {
+        QFETCH(int, which);
+        UseStartStyle(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        auto* style = qobject_cast<StartStyle*>(QApplication::style());
+        QVERIFY(style);
+        const auto pixmap = QStyle::StandardPixmap(which);
+        const QIcon first = style->standardIcon(pixmap);
+        QCOMPARE(style->standardIcon(pixmap).cacheKey(), first.cacheKey());
+        const QIcon base = style->baseStyle()->standardIcon(pixmap);
+        QVERIFY(!base.isNull());
+        for (const QSize size : {QSize(10, 10), QSize(16, 16)})
+            QCOMPARE(first.pixmap(size).toImage(), base.pixmap(size).toImage());
+        // Both of a panel's buttons are there and work as before.
+        auto* dock = f.Editor().findChild<QDockWidget*>(QStringLiteral("MapDock"));
+        QVERIFY(dock);
+        f.Editor().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.Editor()));
+        auto* close = dock->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+        auto* floating = dock->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
+        QVERIFY(close && floating);
+        QVERIFY(close->isVisible() && floating->isVisible());
+        QCOMPARE(close->icon().cacheKey(), style->standardIcon(QStyle::SP_TitleBarCloseButton).cacheKey());
+        floating->click();
+        QTRY_VERIFY(dock->isFloating());
+        dock->setFloating(false);
+        close->click();
+        QVERIFY(dock->isHidden());
     }
 
     // Started with a file named (as "mirvol FILE" starts): that file is
