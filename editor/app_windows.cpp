@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -27,34 +26,7 @@ Window& MadeOnce(std::unique_ptr<Window>& window, Args&... args) {
     return *window;
 }
 
-// Watches a window's paint events until the first, then posts its work and
-// goes.
-class FirstPaintWatch : public QObject {
-public:
-    FirstPaintWatch(QWidget& window, std::function<void()> then)
-        : QObject(&window), then_(std::move(then)) {
-        window.installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && then_) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, watched, std::move(then_));
-            then_ = nullptr;
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> then_;
-};
-
 }  // namespace
-
-void AfterFirstPaint(QWidget& window, std::function<void()> then) {
-    new FirstPaintWatch(window, std::move(then));
-}
 
 AppWindows::AppWindows(Platform& platform, EditorStart start)
     : platform_(platform), editor_(std::make_unique<EditorWindow>(platform, start)) {

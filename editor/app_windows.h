@@ -7,7 +7,6 @@
 // readable in the editor's "Игра окончена" panel, made with the game window.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "editor/action_window.h"
@@ -19,11 +18,6 @@
 #include "platform/platform.h"
 
 namespace mirvol {
-
-// Runs `then` from the event loop once `window` has been painted for the
-// first time, after the frame that paint belongs to is handed over: work
-// the first frame does not show never delays it.  Once only.
-void AfterFirstPaint(QWidget& window, std::function<void()> then);
 
 class AppWindows {
 public:

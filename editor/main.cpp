@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "editor/after_first_frame.h"
 #include "editor/app_windows.h"
 #include "editor/start_style.h"
 #include "platform/platform.h"
@@ -54,8 +55,9 @@ int main(int argc, char** argv) {
     shown->show();
     // Edits a crashed editor left are offered back once the window's first
     // frame is drawn.
-    mirvol::AfterFirstPaint(*shown, [&] {
+    mirvol::AfterFirstFrame recovery(shown, [&] {
         mirvol::RunCommand(platform, [&] { windows->Editor().OfferRecovery(); });
     });
+    recovery.Arm();
     return QApplication::exec();
 }

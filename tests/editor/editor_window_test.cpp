@@ -19,7 +19,6 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "engine/codepage.h"
 #include "engine/cp1251.h"
@@ -53,29 +52,6 @@ class EditorWindowTest : public QObject {
 private slots:
     void init() { f.Start(); }
     void cleanup() { f.Stop(); }
-
-    // Work left for after the start (the recovery files looked for) runs
-    // once the window's first frame is drawn, and once only: not while the
-    // window is hidden, not before its first paint, not again at a repaint.
-    void afterFirstPaintRunsOnceAfterTheFirstFrame() {
-        struct Painted : QWidget {
-            int paints = 0;
-            void paintEvent(QPaintEvent*) override { ++paints; }
-        } window;
-        window.resize(200, 100);
-        std::vector<int> paintsSeen;
-        AfterFirstPaint(window, [&] { paintsSeen.push_back(window.paints); });
-        QCoreApplication::processEvents();
-        QVERIFY(paintsSeen.empty());
-        window.show();
-        QCoreApplication::sendPostedEvents();
-        QVERIFY(paintsSeen.empty());
-        QTRY_COMPARE(paintsSeen.size(), std::size_t(1));
-        QVERIFY(paintsSeen.front() >= 1);
-        window.repaint();
-        QCoreApplication::processEvents();
-        QCOMPARE(paintsSeen.size(), std::size_t(1));
-    }
 
     // The program's style reads the menu bar's overflow icon only when the
     // button is drawn: a menu bar too narrow for its menus shows the "»"
