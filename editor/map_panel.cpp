@@ -135,14 +135,21 @@ MapPanel::MapPanel(CodeEditor* editor, Platform& platform, QWidget* parent)
     save->setObjectName(QStringLiteral("MapExport"));
     tools->addWidget(update);
     tools->addWidget(save);
+    tools->addStretch(1);
+    // The status under the buttons, the panel's whole width: beside them a
+    // long one (a simplified layout and why) stood five lines tall.
+    status_->setObjectName(QStringLiteral("MapStatus"));
     status_->setWordWrap(true);  // a long status never widens the panel
-    tools->addWidget(status_, 1);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     connect(task_, &BackgroundTask::RunningChanged, save, &QPushButton::setDisabled);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(tools);
+    layout->addWidget(status_);
     // The busy line of an export in a row of its own: shown beside the
     // buttons it would widen the panel, and its dock would stay wider.
+    // It takes the width the panel has, never more.
+    task_->setSizePolicy(QSizePolicy::Ignored, task_->sizePolicy().verticalPolicy());
     layout->addWidget(task_);
     layout->addWidget(scroll, 1);
 

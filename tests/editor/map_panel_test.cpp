@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -144,6 +145,14 @@ private slots:
         const MapBox& box = Map()->Picture().boxes[100];
         QVERIFY(Map()->ClickAt(box.x + box.width / 2, box.y + box.height / 2));
         QCOMPARE(f.Editor().Code()->CurrentLine(), 701);
+        // The long status stands under the buttons, across the panel,
+        // not in a tall column beside them.
+        f.Editor().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.Editor()));
+        const auto* save = f.Editor().findChild<QPushButton*>(QStringLiteral("MapExport"));
+        const auto* status = Map()->findChild<QLabel*>(QStringLiteral("MapStatus"));
+        QVERIFY(status->geometry().top() >= save->geometry().bottom());
+        QVERIFY(status->width() > save->geometry().right());
     }
 
     void savesSvgAndPng_data() {
