@@ -265,8 +265,9 @@ private slots:
         }
         QVERIFY(child > 0);
         QVERIFY(::kill(child, SIGKILL) == 0);
-        // A zombie now: it has ended, nobody has waited for it yet.
-        QTest::qWait(100);
+        // Waited for until it has ended, and left unreaped: a zombie now.
+        siginfo_t ended{};
+        QVERIFY(::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) == 0);
         QVERIFY(QDir().mkpath(RecoveryFile::Folder()));
         f.WriteFile(QDir(RecoveryFile::Folder()).filePath(QStringLiteral("edits-%1.txt").arg(child)),
                     "\n#потерянный зал\n");
