@@ -117,7 +117,7 @@ QTreeWidget* OutlinePanel::Tree() {
     connect(tree_, &QTreeWidget::itemActivated, this, &OutlinePanel::Jump);
     connect(tree_, &QTreeWidget::itemClicked, this, &OutlinePanel::Jump);
     // In the stand-in's place, in the layout and in the Tab ring.
-    layout()->replaceWidget(standIn_, tree_);
+    delete layout()->replaceWidget(standIn_, tree_);  // the stand-in's item, ours to delete
     QWidget::setTabOrder(standIn_, tree_);
     tree_->setVisible(standIn_->isVisibleTo(this));
     if (standIn_->hasFocus()) tree_->setFocus(Qt::OtherFocusReason);
