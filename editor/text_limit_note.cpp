@@ -68,6 +68,12 @@ void TextLimitNote::Recount(int position, int added) {
 void TextLimitNote::Hold(const QString& whole) {
     held_ = true;
     lengths_.clear();
+    // Every character, and CR LF for each line end: an upper bound of the
+    // saved size, as in Update; the lines are counted only past it.
+    if (whole.size() + whole.count(u'\n') <= kMaxTextChars) {
+        Show(std::nullopt);
+        return;
+    }
     // Its lines as the text area's paragraphs; an empty last one after the
     // last line end is not a line.
     std::vector<int> lengths;
